@@ -1,0 +1,99 @@
+#ifndef KORVEL_ENGINE_KORVEL_RUN_H
+#define KORVEL_ENGINE_KORVEL_RUN_H
+
+#include <QString>
+#include <cstdio>
+#include <vector>
+
+#include "engine/eval.h"
+#include "engine/nrrandom.h"
+
+class QLCDNumber;
+class QTableWidget;
+
+// ---------------------------------------------------------------------------
+// Learning core: the tables of one run and the seam through which the
+// generation loop reaches the files and windows. Keeping the loop behind
+// this seam lets it run on tables held in memory, without a display.
+// ---------------------------------------------------------------------------
+
+// The tables of one run, sized once before the first generation and reused
+// by every generation.
+struct RunTables {
+    std::vector<double> values;     // ranking values: the learner's grammar
+    std::vector<int> ranking;       // constraint indices by ascending selection point
+    std::vector<int> produced;      // the corpus being produced
+    std::vector<int> violations;    // input x output slot x constraint
+    std::vector<int> generator;     // input x output slot; -1: no candidate
+    Eval eval;
+};
+
+// Where the generation loop reports; the run's files and windows implement it.
+class GenerationObserver {
+public:
+    virtual ~GenerationObserver() = default;
+    // Start of generation g (from 1); false ends the loop before any work of g.
+    virtual bool begin_generation(int g) = 0;
+    // A line of ranking values, at the places the experiment type asks for.
+    virtual void ranking_line(const std::vector<double>& values) = 0;
+    // The produced corpus has replaced the generator table.
+    virtual void end_generation(const std::vector<int>& generator) = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+class Korvelrun {
+public:
+    Korvelrun();
+    ~Korvelrun();
+
+    // Filled by the caller before run().
+    int NInputs = 0;
+    int NOutputs = 0;
+    int NConstraints = 0;
+    int NGenerations = 0;
+    int NEquivalenceClasses = 0;
+    int NObservations = 0;
+    int StepSize = 0;
+    double InitialValue = 0;
+    double Noise = 0;        // standard deviation, already scaled
+    double Plasticity = 0;   // GLA step, already scaled
+    QString genfile;
+    QString con_outputfile;
+    QString gen_outputfile;
+    QString starfile;
+    bool bi_eval = false;
+    bool bi_learn = false;
+    bool evolution = false;
+    QTableWidget* corpusTable = nullptr;
+    QLCDNumber* generationsLCDNumber = nullptr;
+
+    NRRandom random;
+    std::vector<double> selectionPoints;
+
+    void run();
+
+    // --- learning core -----------------------------------------------------
+    // Sizes every table of the run (all entries 0), fills the evaluator and
+    // the selection points.
+    void PrepareTables(RunTables& tables);
+    // The generation loop on prepared tables.
+    void RunGenerations(RunTables& tables, GenerationObserver& observer);
+
+    void InitializeGLA(std::vector<double>& values);
+    void RandomCandidate(int* observation, std::vector<int>& generator);
+
+    void AddNoise(std::vector<double>& values);
+    void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
+    void qzsort(std::vector<int>& ranking);
+    void quicksort(std::vector<int>& ranking, int lo, int hi);
+    int partition(std::vector<int>& ranking, int lo, int hi);
+
+    // --- input files, output files and windows -----------------------------
+    void GetGenerator(QString file, std::vector<int>& generator);
+    void GetViolationPattern(QString file, std::vector<int>& violations);
+    void fgets_no_comments(char* buffer, FILE* file);
+    void display_gen(std::vector<int>& generator, QTableWidget* table);
+};
+
+#endif
