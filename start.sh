@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds Korvel and starts it in a fresh copy of the "variation" example, so
+# that the checkout stays clean. Needs an X display; on a machine without
+# one, run it as:  xvfb-run -a ./start.sh
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+cd "$root"
+. scripts/deps.sh
+# shellcheck disable=SC2086
+korvel_ensure_packages $KORVEL_BUILD_PACKAGES
+
+cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF
+cmake --build build-app --target korvel -j "$(nproc)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "Korvel needs an X display. Without one, run:  xvfb-run -a ./start.sh" >&2
+    exit 1
+fi
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/korvel-variation.XXXXXX")
+cp -a examples/variation/. "$workdir/"
+echo "Korvel works in $workdir (a copy of examples/variation)."
+cd "$workdir"
+exec "$root/build-app/korvel" "$@"
