@@ -1,0 +1,201 @@
+#include "engine/korvel_run.h"
+
+#include <algorithm>
+#include <cstddef>
+
+Korvelrun::Korvelrun() = default;
+
+Korvelrun::~Korvelrun() = default;
+
+namespace {
+
+std::size_t count(int n)
+{
+    return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+// The draw's target in double, with u widened from single precision; the
+// walk and the search must agree on it to the last bit.
+double target_of(float u, long long total)
+{
+    return static_cast<double>(u) * static_cast<double>(total);
+}
+
+} // namespace
+
+void Korvelrun::PrepareTables(RunTables& tables)
+{
+    const std::size_t cells = count(NInputs) * count(NOutputs);
+    tables.values.assign(count(NConstraints), 0.0);
+    tables.ranking.assign(count(NConstraints), 0);
+    tables.produced.assign(cells, 0);
+    tables.violations.assign(cells * count(NConstraints), 0);
+    tables.generator.assign(cells, 0);
+    tables.cumulativeTokens.assign(cells, 0);
+    tables.eval.NInputs = NInputs;
+    tables.eval.NOutputs = NOutputs;
+    tables.eval.NConstraints = NConstraints;
+    tables.eval.NEquivalenceClasses = NEquivalenceClasses;
+    tables.eval.bi_eval = bi_eval;
+    selectionPoints.resize(count(NConstraints));
+}
+
+void Korvelrun::RunGenerations(RunTables& tables, GenerationObserver& observer)
+{
+    for (int g = 1; g <= NGenerations; ++g) {
+        if (!observer.begin_generation(g))
+            return;
+        InitializeGLA(tables.values);
+        if (NObservations > 0)
+            BuildCumulativeTokens(tables.generator, tables.cumulativeTokens);
+        for (int k = 0; k < NObservations; ++k) {
+            LearnObservation(tables);
+            if (!evolution && k % StepSize == 0)
+                observer.ranking_line(tables.values);
+        }
+        if (evolution)
+            observer.ranking_line(tables.values);
+        ProduceCorpus(tables);
+        observer.end_generation(tables.generator);
+    }
+}
+
+void Korvelrun::InitializeGLA(std::vector<double>& values)
+{
+    for (int c = 0; c < NConstraints; ++c)
+        values[c] = InitialValue;
+}
+
+void Korvelrun::RandomCandidate(int* observation, std::vector<int>& generator)
+{
+    CandidateAt(random.ran1(), observation, generator);
+}
+
+void Korvelrun::CandidateAt(float u, int* observation, const std::vector<int>& generator)
+{
+    // Sums in 64 bits: a GEN file may hold counts whose total overflows int.
+    long long total = 0;
+    for (int i = 0; i < NInputs; ++i)
+        for (int j = 0; j < NOutputs; ++j)
+            if (generator[i * NOutputs + j] >= 0)
+                total += generator[i * NOutputs + j];
+    const double target = target_of(u, total);
+    long long running = 0;
+    for (int i = 0; i < NInputs; ++i) {
+        for (int j = 0; j < NOutputs; ++j) {
+            if (generator[i * NOutputs + j] >= 0)
+                running += generator[i * NOutputs + j];
+            if (static_cast<double>(running) > target) {
+                observation[0] = i;
+                observation[1] = j;
+                return;
+            }
+        }
+    }
+    // Only an empty corpus gets here.
+    observation[0] = 0;
+    observation[1] = 0;
+}
+
+void Korvelrun::BuildCumulativeTokens(const std::vector<int>& generator,
+                                      std::vector<long long>& cumulativeTokens)
+{
+    long long running = 0;
+    for (std::size_t k = 0; k < generator.size(); ++k) {
+        if (generator[k] >= 0)
+            running += generator[k];
+        cumulativeTokens[k] = running;
+    }
+}
+
+void Korvelrun::CandidateFromSums(float u, int* observation,
+                                  const std::vector<long long>& cumulativeTokens)
+{
+    observation[0] = 0;
+    observation[1] = 0;
+    if (cumulativeTokens.empty())
+        return;
+    const double target = target_of(u, cumulativeTokens.back());
+    // The first slot whose running sum exceeds the target, as the walk finds it.
+    const auto found = std::upper_bound(
+        cumulativeTokens.begin(), cumulativeTokens.end(), target,
+        [](double t, long long sum) { return t < static_cast<double>(sum); });
+    if (found == cumulativeTokens.end())
+        return;
+    const int slot = static_cast<int>(found - cumulativeTokens.begin());
+    observation[0] = slot / NOutputs;
+    observation[1] = slot % NOutputs;
+}
+
+// Every constraint that the observed form violates less than its rival
+// rises by Plasticity, every one it violates more falls; ties stay.
+void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>& violations,
+                             int observedAt, int rivalAt)
+{
+    const int* observed = violations.data() + observedAt;
+    const int* rival = violations.data() + rivalAt;
+    for (int c = 0; c < NConstraints; ++c) {
+        if (observed[c] < rival[c])
+            values[c] += Plasticity;
+        else if (rival[c] < observed[c])
+            values[c] -= Plasticity;
+    }
+}
+
+void Korvelrun::LearnObservation(RunTables& tables)
+{
+    RandomRanking(tables.values, tables.ranking);
+    int observation[2];
+    CandidateFromSums(random.ran1(), observation, tables.cumulativeTokens);
+    const int i = observation[0];
+    const int o = observation[1];
+    const int w = tables.eval.BestOutput(i, tables.ranking, tables.violations, tables.generator);
+    LearnUnidirectional(tables.values, tables.violations, i, o, w);
+    if (bi_learn) {
+        // Same ranking as the winner's: no fresh selection points, and the
+        // step just taken does not reorder it.
+        const int b = tables.eval.BestInput(i, o, tables.ranking, tables.violations,
+                                            tables.generator);
+        LearnBidirectional(tables.values, tables.violations, i, o, b);
+    }
+}
+
+void Korvelrun::LearnUnidirectional(std::vector<double>& values,
+                                    const std::vector<int>& violations, int i, int o, int w)
+{
+    move_towards(values, violations, (i * NOutputs + o) * NConstraints,
+                 (i * NOutputs + w) * NConstraints);
+}
+
+void Korvelrun::LearnBidirectional(std::vector<double>& values,
+                                   const std::vector<int>& violations, int i, int o, int b)
+{
+    move_towards(values, violations, (i * NOutputs + o) * NConstraints,
+                 (b * NOutputs + o) * NConstraints);
+}
+
+void Korvelrun::ProduceCorpus(RunTables& tables)
+{
+    std::vector<int>& generator = tables.generator;
+    std::vector<int>& produced = tables.produced;
+    for (int i = 0; i < NInputs; ++i) {
+        const int row = i * NOutputs;
+        long long tokens = 0;
+        for (int j = 0; j < NOutputs; ++j) {
+            const int entry = generator[row + j];
+            produced[row + j] = entry == -1 ? -1 : 0;
+            if (entry != -1)
+                tokens += entry;
+        }
+        for (long long n = 0; n < tokens; ++n) {
+            RandomRanking(tables.values, tables.ranking);
+            const int w = tables.eval.BestOutput(i, tables.ranking, tables.violations, generator);
+            // A token won by a non-candidate slot is dropped, so the corpus
+            // never grows.
+            if (produced[row + w] >= 0)
+                ++produced[row + w];
+        }
+    }
+    std::copy(produced.begin(), produced.end(), generator.begin());
+    std::fill(produced.begin(), produced.end(), 0);
+}
