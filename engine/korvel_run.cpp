@@ -1,0 +1,111 @@
+// The order of a run: its checks, its files and its windows around the
+// generation loop.
+
+#include "engine/korvel_run.h"
+
+#include "engine/result_windows.h"
+#include "engine/run_outputs.h"
+
+#include <QApplication>
+#include <QLCDNumber>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTableWidget>
+
+namespace {
+
+void show_warning_box(const QString& caption, const QString& text)
+{
+    QMessageBox::warning(nullptr, caption, text);
+}
+
+// One wait cursor per run, taken off on every way out; a message must not
+// be shown under it.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { restore(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+    void restore()
+    {
+        if (!active)
+            return;
+        active = false;
+        QApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool active = true;
+};
+
+QString setting_needs(const char* setting, int value, const char* when)
+{
+    return QStringLiteral("%1 is %2, but it must be at least 1 %3.")
+        .arg(QLatin1String(setting))
+        .arg(value)
+        .arg(QLatin1String(when));
+}
+
+} // namespace
+
+void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_warning_box;
+
+Korvelrun::Korvelrun() = default;
+Korvelrun::~Korvelrun() = default;
+
+// The settings outside which drawing, learning or evaluating cannot work.
+static QString limits_problem(const Korvelrun& run)
+{
+    const bool observes = run.NObservations >= 1;
+    if (observes && run.NInputs < 1)
+        return setting_needs("NInputs", run.NInputs, "when observations are drawn");
+    if (observes && run.NOutputs < 1)
+        return setting_needs("NOutputs", run.NOutputs, "when observations are drawn");
+    if (observes && !run.evolution && run.StepSize < 1)
+        return setting_needs("StepSize", run.StepSize,
+                             "in a learning experiment with observations");
+    if ((run.bi_eval || run.bi_learn) && run.NEquivalenceClasses < 1)
+        return setting_needs("NEquivalenceClasses", run.NEquivalenceClasses,
+                             "when bidirectional evaluation or learning is on");
+    return QString();
+}
+
+void Korvelrun::run()
+{
+    WaitCursor cursor;
+    // Nothing on disk or on screen changes until the settings have passed
+    // their checks and both input files have been read whole, so a failed
+    // start loses nothing and an output may even be named like an input.
+    auto fail = [&cursor](const QString& problem) {
+        cursor.restore();
+        warningBox(QStringLiteral("Warning"), problem);
+    };
+    QString problem = limits_problem(*this);
+    if (!problem.isEmpty())
+        return fail(problem);
+
+    RunTables tables;
+    PrepareTables(tables);
+    if (!GetGenerator(genfile, tables.generator, problem) ||
+        !GetViolationPattern(starfile, tables.violations, problem))
+        return fail(problem);
+
+    RunOutputs outputs;
+    if (!outputs.open(con_outputfile, gen_outputfile, problem))
+        return fail(problem);
+
+    if (evolution && generationsLCDNumber)
+        generationsLCDNumber->show();
+    if (corpusTable)
+        set_up_corpus_table(*corpusTable, NInputs, NOutputs);
+
+    QProgressDialog progress(QString(), QStringLiteral("&Cancel"), 0, NGenerations);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setValue(0);
+
+    RunObserver observer(*this, outputs, progress);
+    RunGenerations(tables, observer);
+    outputs.close();
+}

@@ -1,0 +1,169 @@
+// Writing the rankings file and the frequencies file.
+
+#include "engine/run_outputs.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Permission bits of a newly created file, before the file-creation mask.
+const mode_t kRankingsMode = 0664;
+const mode_t kFrequenciesMode = 0666;
+
+// An output opened for writing but not yet emptied, so that a failure to
+// open its partner can still leave it exactly as it was.
+struct PendingOutput {
+    int fd = -1;
+    bool created = false;
+    QByteArray path;
+
+    void abandon()
+    {
+        if (fd < 0)
+            return;
+        ::close(fd);
+        fd = -1;
+        if (created)
+            ::unlink(path.constData());
+    }
+};
+
+QString open_problem(const char* role, const QString& name, int error)
+{
+    return QStringLiteral("Cannot open the %1 \"%2\" for writing: %3.")
+        .arg(QLatin1String(role), name, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+bool open_untruncated(const QString& name, mode_t mode, const char* role, PendingOutput& output,
+                      QString& problem)
+{
+    if (name.isEmpty())
+        return true;
+    output.path = QFile::encodeName(name);
+    const char* path = output.path.constData();
+    output.fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (output.fd >= 0) {
+        output.created = true;
+        return true;
+    }
+    if (errno == EEXIST)
+        output.fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    if (output.fd >= 0)
+        return true;
+    problem = open_problem(role, name, errno);
+    return false;
+}
+
+// Empties a regular file as opening it for writing would; devices and
+// pipes are written as they are.
+bool truncate_regular(const PendingOutput& output, const char* role, const QString& name,
+                      QString& problem)
+{
+    struct stat status;
+    if (output.fd < 0 || ::fstat(output.fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    if (::ftruncate(output.fd, 0) == 0)
+        return true;
+    problem = open_problem(role, name, errno);
+    return false;
+}
+
+} // namespace
+
+std::string format_ranking_value(double value)
+{
+    // to_chars is "%.6g" in the C locale, whatever the locale in force.
+    char text[32];
+    const std::to_chars_result result =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
+}
+
+RunOutputs::~RunOutputs()
+{
+    close();
+}
+
+bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_name,
+                      QString& problem)
+{
+    static const char kRankingsRole[] = "rankings file";
+    static const char kFrequenciesRole[] = "frequencies file";
+    PendingOutput pending_rankings;
+    PendingOutput pending_frequencies;
+    if (!open_untruncated(rankings_name, kRankingsMode, kRankingsRole, pending_rankings, problem))
+        return false;
+    if (!open_untruncated(frequencies_name, kFrequenciesMode, kFrequenciesRole,
+                          pending_frequencies, problem)) {
+        pending_rankings.abandon();
+        return false;
+    }
+    if (!truncate_regular(pending_rankings, kRankingsRole, rankings_name, problem) ||
+        !truncate_regular(pending_frequencies, kFrequenciesRole, frequencies_name, problem)) {
+        pending_rankings.abandon();
+        pending_frequencies.abandon();
+        return false;
+    }
+    if (pending_rankings.fd >= 0) {
+        rankings = ::fdopen(pending_rankings.fd, "w");
+        if (!rankings)
+            ::close(pending_rankings.fd);
+    }
+    if (pending_frequencies.fd >= 0) {
+        frequencies_file.open(pending_frequencies.fd, QIODevice::WriteOnly,
+                              QFileDevice::AutoCloseHandle);
+        frequencies.setDevice(&frequencies_file);
+    }
+    return true;
+}
+
+void RunOutputs::write_ranking_line(const std::vector<double>& values)
+{
+    if (!rankings)
+        return;
+    std::string line;
+    for (double value : values) {
+        line += format_ranking_value(value);
+        line += '\t';
+    }
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), rankings);
+    std::fflush(rankings);
+}
+
+void RunOutputs::write_generation_header(int generation)
+{
+    if (frequencies_file.isOpen())
+        frequencies << ": " << generation << '\n';
+}
+
+void RunOutputs::write_corpus(const std::vector<int>& corpus, int inputs, int outputs)
+{
+    if (!frequencies_file.isOpen())
+        return;
+    for (int i = 0; i < inputs; ++i) {
+        for (int j = 0; j < outputs; ++j)
+            frequencies << corpus[static_cast<std::size_t>(i) * outputs + j] << '\t';
+        frequencies << '\n';
+    }
+    frequencies << '\n';
+}
+
+void RunOutputs::close()
+{
+    if (frequencies_file.isOpen()) {
+        frequencies.flush();
+        frequencies.setDevice(nullptr);
+        frequencies_file.close();
+    }
+    if (rankings) {
+        std::fclose(rankings);
+        rankings = nullptr;
+    }
+}

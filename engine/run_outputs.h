@@ -1,0 +1,44 @@
+#ifndef KORVEL_ENGINE_RUN_OUTPUTS_H
+#define KORVEL_ENGINE_RUN_OUTPUTS_H
+
+#include <QFile>
+#include <QString>
+#include <QTextStream>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// A ranking value as the rankings file holds it: six significant digits in
+// the general notation of "%g", with a full stop whatever the locale.
+std::string format_ranking_value(double value);
+
+// The two output files of a run: the rankings file (a buffered stream,
+// flushed at every line end) and the frequencies file (complete only once
+// closed). An empty name means that output is not written.
+class RunOutputs {
+public:
+    RunOutputs() = default;
+    ~RunOutputs();
+    RunOutputs(const RunOutputs&) = delete;
+    RunOutputs& operator=(const RunOutputs&) = delete;
+
+    // Opens both named files, or neither: on failure problem names the file
+    // and the reason, and no file on disk has been changed.
+    bool open(const QString& rankings_name, const QString& frequencies_name, QString& problem);
+
+    void write_ranking_line(const std::vector<double>& values);
+    void write_generation_header(int generation);
+    // The corpus rows, then the empty line that ends a generation.
+    void write_corpus(const std::vector<int>& corpus, int inputs, int outputs);
+
+    // The frequencies file first, then the rankings file.
+    void close();
+
+private:
+    FILE* rankings = nullptr;
+    QFile frequencies_file;
+    QTextStream frequencies;
+};
+
+#endif
