@@ -26,6 +26,10 @@ struct RunTables {
     std::vector<int> violations;    // input x output slot x constraint
     std::vector<int> generator;     // input x output slot; -1: no candidate
     Eval eval;
+    // Running token sums of the generator table (entries below 0 add
+    // nothing), rebuilt once per generation: the corpus stays put while a
+    // generation learns, so an observation is drawn by binary search.
+    std::vector<long long> cumulativeTokens;
 };
 
 // Where the generation loop reports; the run's files and windows implement it.
@@ -81,7 +85,29 @@ public:
     void RunGenerations(RunTables& tables, GenerationObserver& observer);
 
     void InitializeGLA(std::vector<double>& values);
+    // Draws one token of the corpus by walking the whole table.
     void RandomCandidate(int* observation, std::vector<int>& generator);
+    // The token that RandomCandidate picks for the uniform deviate u.
+    void CandidateAt(float u, int* observation, const std::vector<int>& generator);
+    // The same token, found in the table's running sums.
+    void CandidateFromSums(float u, int* observation,
+                           const std::vector<long long>& cumulativeTokens);
+    void BuildCumulativeTokens(const std::vector<int>& generator,
+                               std::vector<long long>& cumulativeTokens);
+
+    // One observation: fresh ranking, the observed token, the learning steps.
+    void LearnObservation(RunTables& tables);
+    // The GLA step towards observed output o of input i against the
+    // learner's winner w.
+    void LearnUnidirectional(std::vector<double>& values, const std::vector<int>& violations,
+                             int i, int o, int w);
+    // The step towards input i against b, the best interpretation of o.
+    void LearnBidirectional(std::vector<double>& values, const std::vector<int>& violations,
+                            int i, int o, int b);
+    // Replaces the generator table with the corpus that the values produce.
+    void ProduceCorpus(RunTables& tables);
+    void move_towards(std::vector<double>& values, const std::vector<int>& violations,
+                      int observedAt, int rivalAt);
 
     void AddNoise(std::vector<double>& values);
     void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
