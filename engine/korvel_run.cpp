@@ -52,8 +52,6 @@ QString setting_needs(const char* setting, int value, const char* when)
 
 void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_warning_box;
 
-Korvelrun::Korvelrun() = default;
-Korvelrun::~Korvelrun() = default;
 
 // The settings outside which drawing, learning or evaluating cannot work.
 static QString limits_problem(const Korvelrun& run)
