@@ -1,0 +1,146 @@
+#include "engine/korvel_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/gaussian_spare.h"
+
+namespace {
+
+std::vector<int> sorted_by(const std::vector<double>& selectionPoints)
+{
+    Korvelrun run;
+    run.NConstraints = static_cast<int>(selectionPoints.size());
+    run.selectionPoints = selectionPoints;
+    std::vector<int> ranking(selectionPoints.size());
+    for (std::size_t c = 0; c < ranking.size(); ++c)
+        ranking[c] = static_cast<int>(c);
+    run.qzsort(ranking);
+    return ranking;
+}
+
+struct SortCase {
+    std::string name;
+    std::vector<double> selectionPoints;
+    std::vector<int> ranking;
+};
+
+class QzsortTest : public ::testing::TestWithParam<SortCase> {};
+
+} // namespace
+
+// The order among equal selection points decides which constraint ranks
+// higher, so these orders are results, not accidents.
+TEST_P(QzsortTest, GivesTheExactOrder)
+{
+    EXPECT_EQ(sorted_by(GetParam().selectionPoints), GetParam().ranking);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QzsortTest,
+    ::testing::Values(SortCase{"Empty", {}, {}},
+                      SortCase{"Single", {3.5}, {0}},
+                      SortCase{"AllEqualKeepIndexOrder", {2, 2, 2, 2, 2}, {0, 1, 2, 3, 4}},
+                      SortCase{"HighFirstThenTwoEqual", {1, 0, 0}, {2, 1, 0}},
+                      SortCase{"TwoEqualHighThenLow", {1, 1, 0}, {2, 0, 1}},
+                      SortCase{"EqualAroundAHigh", {0, 1, 0}, {0, 2, 1}},
+                      SortCase{"HighFirstThenThreeEqual", {1, 0, 0, 0}, {3, 1, 2, 0}},
+                      SortCase{"Distinct", {0.3, -1.2, 2.5, 0}, {1, 3, 0, 2}},
+                      SortCase{"AlreadyAscending", {1, 2, 3, 4}, {0, 1, 2, 3}},
+                      SortCase{"Descending", {4, 3, 2, 1}, {3, 2, 1, 0}}),
+    [](const ::testing::TestParamInfo<SortCase>& info) { return info.param.name; });
+
+TEST(NoisyRanking, PartitionReturnsHiMinusOneForAStrictMaximumPivot)
+{
+    Korvelrun run;
+    run.NConstraints = 4;
+    run.selectionPoints = {5, 1, 2, 3};
+    std::vector<int> ranking = {0, 1, 2, 3};
+    EXPECT_EQ(run.partition(ranking, 1, 4), 3);
+    EXPECT_EQ(ranking.back(), 0);
+}
+
+// Whatever the pattern of ties, the result is an ascending arrangement of
+// all indices, up to the 99 constraints that the dialog allows.
+TEST(NoisyRanking, SortsAnyPatternOfTiesIntoAscendingOrder)
+{
+    std::mt19937 rng(11);
+    for (int trial = 0; trial < 500; ++trial) {
+        const int n = 1 + trial % 99;
+        std::uniform_int_distribution<int> key(0, trial % 4 == 0 ? 1000000 : 1 + trial % 5);
+        std::vector<double> points(n);
+        for (double& p : points)
+            p = key(rng) * 0.5;
+        const std::vector<int> ranking = sorted_by(points);
+        std::vector<int> indices = ranking;
+        std::sort(indices.begin(), indices.end());
+        for (int c = 0; c < n; ++c)
+            ASSERT_EQ(indices[c], c) << "trial " << trial;
+        for (int k = 1; k < n; ++k)
+            ASSERT_LE(points[ranking[k - 1]], points[ranking[k]]) << "trial " << trial;
+    }
+}
+
+TEST(NoisyRanking, RandomRankingDrawsOneDeviatePerConstraintInIndexOrder)
+{
+    const std::vector<double> values = {10, 20, 30};
+    clear_gaussian_spare();
+    NRRandom reference;
+    reference.state = -1;
+    std::vector<float> deviates;
+    for (int k = 0; k < 4; ++k)
+        deviates.push_back(reference.gasdev());
+
+    clear_gaussian_spare();
+    Korvelrun run;
+    run.random.state = -1;
+    run.NConstraints = 3;
+    run.Noise = 2.0;
+    run.selectionPoints.assign(3, 0.0);
+    std::vector<double> grammar = values;
+    std::vector<int> ranking = {2, 2, 2};   // reset before the sort, whatever it held
+    run.RandomRanking(grammar, ranking);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(run.selectionPoints[c], values[c] + 2.0 * deviates[c]) << "constraint " << c;
+    EXPECT_EQ(ranking, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(grammar, values);
+    EXPECT_EQ(run.random.gasdev(), deviates[3]) << "exactly three deviates drawn";
+}
+
+TEST(NoisyRanking, NoConstraintsDrawNothing)
+{
+    clear_gaussian_spare();
+    Korvelrun run;
+    run.random.state = -1;
+    run.NConstraints = 0;
+    std::vector<double> values;
+    std::vector<int> ranking;
+    run.RandomRanking(values, ranking);
+    EXPECT_TRUE(ranking.empty());
+    EXPECT_FLOAT_EQ(run.random.gasdev(), -0.836854f);
+}
+
+TEST(NoisyRanking, NoiseReordersNearlyEqualValues)
+{
+    // With the values close and the noise large, the order must follow the
+    // selection points, not the values.
+    Korvelrun run;
+    run.random.state = -31;
+    run.NConstraints = 6;
+    run.Noise = 5.0;
+    run.selectionPoints.assign(6, 0.0);
+    std::vector<double> values = {0, 0.1, 0.2, 0.3, 0.4, 0.5};
+    std::vector<int> ranking(6);
+    bool reordered = false;
+    for (int trial = 0; trial < 50; ++trial) {
+        run.RandomRanking(values, ranking);
+        for (int k = 1; k < 6; ++k)
+            ASSERT_LE(run.selectionPoints[ranking[k - 1]], run.selectionPoints[ranking[k]]);
+        reordered = reordered || ranking != std::vector<int>{0, 1, 2, 3, 4, 5};
+    }
+    EXPECT_TRUE(reordered);
+}
