@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,8 +73,8 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
                           .arg(QLatin1String(format.role), name);
             return false;
         }
-        int* entry = table + static_cast<std::size_t>(row) * outputs;
         for (int slot = 0; slot < outputs; ++slot) {
+            int* entry = table + static_cast<std::size_t>(row) * outputs;
             if (token) {
                 entry[slot] = static_cast<int>(std::strtol(token, nullptr, 10));
                 token = strtok_r(nullptr, format.separators, &rest);
@@ -109,10 +110,9 @@ bool Korvelrun::GetGenerator(QString file, std::vector<int>& generator, QString&
 // it outermost; the rows are read as they stand and then put in place.
 bool Korvelrun::GetViolationPattern(QString file, std::vector<int>& violations, QString& problem)
 {
-    const std::size_t rows = static_cast<std::size_t>(NConstraints) * NInputs;
-    std::vector<int> by_constraint(rows * NOutputs);
-    if (!read_rows(*this, file, kViolationFormat, static_cast<int>(rows), NOutputs,
-                   by_constraint.data(), problem))
+    const int rows = NConstraints > 0 && NInputs > 0 ? NConstraints * NInputs : 0;
+    std::vector<int> by_constraint(static_cast<std::size_t>(rows) * std::max(NOutputs, 0));
+    if (!read_rows(*this, file, kViolationFormat, rows, NOutputs, by_constraint.data(), problem))
         return false;
     for (int c = 0; c < NConstraints; ++c)
         for (int i = 0; i < NInputs; ++i)
