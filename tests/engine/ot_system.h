@@ -1,6 +1,7 @@
 #ifndef KORVEL_TESTS_ENGINE_OT_SYSTEM_H
 #define KORVEL_TESTS_ENGINE_OT_SYSTEM_H
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -32,6 +33,22 @@ struct OtSystem {
         return e.BestInput(i, o, ranking, violations, generator);
     }
 };
+
+// BestOutput as the plain scan: each slot against the current best through
+// IsBetterOutput, which asks IsOptimalInput afresh every time.
+inline int plain_best_output(Eval e, int i, const std::vector<int>& ranking,
+                             const std::vector<int>& violations,
+                             const std::vector<int>& generator)
+{
+    int best = 0;
+    for (int j = 0; j < e.NOutputs; ++j) {
+        if (generator[i * e.NOutputs + j] < 0)
+            continue;
+        if (e.IsBetterOutput(i, j, best, ranking, violations, generator) > 0)
+            best = j;
+    }
+    return best;
+}
 
 // Identity ranking: the constraint with the highest index ranks highest.
 inline std::vector<int> identity_ranking(int n)

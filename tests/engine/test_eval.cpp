@@ -49,19 +49,9 @@ OtSystem one_input(std::vector<int> row, std::vector<int> violations, int constr
     return s;
 }
 
-// BestOutput exactly as the plain scan: each slot against the current best
-// through IsBetterOutput, which asks IsOptimalInput afresh every time.
 int literal_best_output(const OtSystem& s, int i)
 {
-    Eval e = s.eval();
-    int best = 0;
-    for (int j = 0; j < s.NOutputs; ++j) {
-        if (s.generator[i * s.NOutputs + j] < 0)
-            continue;
-        if (e.IsBetterOutput(i, j, best, s.ranking, s.violations, s.generator) > 0)
-            best = j;
-    }
-    return best;
+    return plain_best_output(s.eval(), i, s.ranking, s.violations, s.generator);
 }
 
 } // namespace
