@@ -1,0 +1,89 @@
+#ifndef KORVEL_DIALOG_KORVELIMPL_H
+#define KORVEL_DIALOG_KORVELIMPL_H
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include "dialog/korvel.h"
+
+class QLCDNumber;
+class QLineEdit;
+class QTableWidget;
+
+// The main dialog as the program uses it: the form plus the 18 settings,
+// which persist in ".korvelrc" in the working directory.
+class Korvel : public korvelBase {
+    Q_OBJECT
+
+public:
+    Korvel(QWidget* parent, const char* name, bool modal, Qt::WindowFlags fl);
+    ~Korvel() override;
+
+    // Shows an open-file chooser and returns the chosen name, or an empty
+    // one when the user cancels. Replaceable so that the dialog can be
+    // driven without a modal chooser.
+    using FileChooser = QString (*)(QWidget* parent, const QString& caption);
+    static FileChooser chooseFile;
+
+    // The settings file's lines as "&Start" writes them, in the file's order.
+    QVector<QPair<QString, QString>> settings_lines();
+    // Writes ".korvelrc" in the working directory from the members; the
+    // first step of "&Start".
+    void save_settings();
+
+    int NInputs;
+    int NOutputs;
+    int NConstraints;
+    int NGenerations;
+    int NEquivalenceClasses;
+    int NObservations;
+    int StepSize;
+    double InitialValue;
+    double Noise;      // tenths, as the noise box shows it
+    double Plasticity; // thousandths, as the plasticity box shows it
+    QTableWidget* corpusTable;
+    QLCDNumber* generationsLCDNumber;
+    QString genfile;
+    QString con_outputfile;
+    QString gen_outputfile;
+    QString scriptfile;
+    QString starfile;
+    bool evolution;
+    bool bi_eval;
+    bool bi_learn;
+
+public slots:
+    void bieval_slot(bool) override;
+    void bilearn_slot(bool) override;
+    void evolution_slot(const QString&) override;
+    void freqfileDialogslot() override;
+    void freqfile_slot(const QString&) override;
+    void genfileDialogslot() override;
+    void genfile_slot(const QString&) override;
+    void initial_slot(int) override;
+    void nconstraints_slot(int) override;
+    void neq_slot(int) override;
+    void compile_slot() override;
+    void ngenerations_slot(int) override;
+    void ninput_slot(int) override;
+    void nobservations_slot(int) override;
+    void noise_slot(int) override;
+    void noutput_slot(int) override;
+    void plasticity_slot(int) override;
+    void rankingfileDialogslot() override;
+    void rankingfile_slot(const QString&) override;
+    void run_slot() override;
+    void scriptfileDialogslot() override;
+    void scriptfile_slot(const QString&) override;
+    void starfileDialogslot() override;
+    void starfile_slot(const QString&) override;
+    void stepsize_slot(int) override;
+
+private:
+    void apply_settings(const QMap<QString, QString>& settings);
+    void choose_file(const QString& caption, QString& setting, QLineEdit* edit);
+    void run_experiment();
+};
+
+#endif

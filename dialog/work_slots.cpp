@@ -1,0 +1,40 @@
+#include "compiler/quorrinrun.h"
+#include "dialog/korvelimpl.h"
+#include "engine/korvel_run.h"
+
+void Korvel::compile_slot()
+{
+    QuorrinRun compiler;
+    compiler.NInputs = NInputs;
+    compiler.NOutputs = NOutputs;
+    compiler.NConstraints = NConstraints;
+    compiler.scriptfile = scriptfile;
+    compiler.starfile = starfile;
+    compiler.run();
+}
+
+void Korvel::run_experiment()
+{
+    Korvelrun experiment;
+    experiment.NInputs = NInputs;
+    experiment.NOutputs = NOutputs;
+    experiment.NConstraints = NConstraints;
+    experiment.NGenerations = NGenerations;
+    experiment.NEquivalenceClasses = NEquivalenceClasses;
+    experiment.NObservations = NObservations;
+    experiment.StepSize = StepSize;
+    experiment.InitialValue = InitialValue;
+    // The dialog keeps noise in tenths and plasticity in thousandths.
+    experiment.Noise = Noise * 0.1;
+    experiment.Plasticity = Plasticity * 0.001;
+    experiment.genfile = genfile;
+    experiment.con_outputfile = con_outputfile;
+    experiment.gen_outputfile = gen_outputfile;
+    experiment.starfile = starfile;
+    experiment.bi_eval = bi_eval;
+    experiment.bi_learn = bi_learn;
+    experiment.evolution = evolution;
+    experiment.corpusTable = corpusTable;
+    experiment.generationsLCDNumber = generationsLCDNumber;
+    experiment.run();
+}

@@ -1,0 +1,259 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "dialog/korvel.h"
+#include "dialog_test_support.h"
+
+namespace {
+
+korvelBase* newForm(const char* name = nullptr)
+{
+    return new korvelBase(nullptr, name, true, Qt::WindowFlags());
+}
+
+TEST(Form, ObjectNameFallsBackToClassName)
+{
+    std::unique_ptr<korvelBase> unnamed(newForm());
+    std::unique_ptr<korvelBase> named(newForm("Korvel"));
+    EXPECT_EQ(unnamed->objectName(), "korvelBase");
+    EXPECT_EQ(named->objectName(), "Korvel");
+    EXPECT_TRUE(named->isModal());
+    EXPECT_EQ(named->windowTitle(), "korvel");
+    EXPECT_EQ(named->size(), QSize(390, 344));
+}
+
+TEST(Form, SpinBoxesStartWithTheirRangesStepsAndValues)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    struct Box {
+        QSpinBox* box;
+        const char* name;
+        int minimum, maximum, step, value;
+        bool enabled;
+    };
+    const Box boxes[] = {
+        {f->inputSpinBox, "inputSpinBox", 0, 99, 1, 0, true},
+        {f->outputSpinBox, "outputSpinBox", 0, 99, 1, 0, true},
+        {f->constraintSpinBox, "constraintSpinBox", 0, 99, 1, 0, true},
+        {f->eqSpinBox, "eqSpinBox", 0, 99, 1, 1, true},
+        {f->stepsizeSpinBox, "stepsizeSpinBox", 0, 10000, 100, 100, false},
+        {f->observationSpinBox, "observationSpinBox", 0, 1000000, 1000, 20000, true},
+        {f->noiseSpinBox, "noiseSpinBox", 1, 1000, 1, 20, true},
+        {f->plasticitySpinBox, "plasticitySpinBox", 1, 1000, 10, 10, true},
+        {f->initialSpinBox, "initialSpinBox", 0, 100, 10, 0, true},
+        {f->generationSpinBox, "generationSpinBox", 1, 100000, 10, 100, true},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(b.box->objectName(), b.name);
+        EXPECT_EQ(b.box->minimum(), b.minimum);
+        EXPECT_EQ(b.box->maximum(), b.maximum);
+        EXPECT_EQ(b.box->singleStep(), b.step);
+        EXPECT_EQ(b.box->value(), b.value);
+        EXPECT_EQ(b.box->isEnabled(), b.enabled);
+    }
+}
+
+TEST(Form, OtherWidgetsStartAsTheUserFirstSeesThem)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    EXPECT_EQ(f->TabWidget2->currentWidget(), f->tab);
+    ASSERT_EQ(f->TabWidget2->count(), 3);
+    EXPECT_EQ(f->TabWidget2->tabText(0), "&OT system");
+    EXPECT_EQ(f->TabWidget2->tabText(1), "&Files");
+    EXPECT_EQ(f->TabWidget2->tabText(2), "&Experiment");
+
+    for (QLineEdit* edit : {f->genLineEdit, f->scriptLineEdit, f->conLineEdit, f->freqLineEdit,
+                            f->rankingLineEdit}) {
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->objectName().toStdString();
+        EXPECT_EQ(edit->minimumSize(), QSize(200, 0));
+    }
+    for (QToolButton* button : {f->genToolButton, f->scriptToolButton, f->conToolButton,
+                                f->freqToolButton, f->rankingToolButton}) {
+        EXPECT_EQ(button->text(), "...");
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    }
+    EXPECT_FALSE(f->EvolutionComboBox->isEditable());
+    ASSERT_EQ(f->EvolutionComboBox->count(), 2);
+    EXPECT_EQ(f->EvolutionComboBox->itemText(0), "Evolution");
+    EXPECT_EQ(f->EvolutionComboBox->itemText(1), "Learning");
+    EXPECT_EQ(f->EvolutionComboBox->currentText(), "Evolution");
+    EXPECT_TRUE(f->bievalCheckBox->isChecked());
+    EXPECT_TRUE(f->bilearningCheckBox->isChecked());
+    EXPECT_EQ(f->TextLabel4->text(), "number of \nequivalence classes");
+    EXPECT_EQ(f->CompilePushButton->text(), "&Compile");
+    EXPECT_EQ(f->startPushButton->text(), "&Start");
+    EXPECT_EQ(f->quitPushButton->text(), "&Quit");
+}
+
+TEST(Form, ExperimentPageGridPlacesEveryWidgetInItsCell)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    auto* grid = qobject_cast<QGridLayout*>(f->findChild<QWidget*>("Layout20")->layout());
+    ASSERT_NE(grid, nullptr);
+    struct Cell {
+        QWidget* widget;
+        int row, column;
+    };
+    const Cell cells[] = {
+        {f->EvolutionLabel, 0, 0},      {f->EvolutionComboBox, 0, 1},
+        {f->TextLabel1, 1, 0},          {f->stepsizeSpinBox, 1, 1},
+        {f->observationTextLabel, 2, 0}, {f->observationSpinBox, 2, 1},
+        {f->TextLabel1_3, 3, 0},        {f->plasticityTextLabel, 4, 0},
+        {f->initialTextLabel, 5, 0},    {f->initialSpinBox, 5, 1},
+        {f->generationTextLabel, 6, 0}, {f->generationSpinBox, 6, 1},
+        {f->bievalCheckBox, 7, 0},      {f->bilearningCheckBox, 7, 1},
+    };
+    for (const Cell& c : cells) {
+        SCOPED_TRACE(c.widget->objectName().toStdString());
+        int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(c.widget), &row, &column, &rowSpan, &columnSpan);
+        EXPECT_EQ(row, c.row);
+        EXPECT_EQ(column, c.column);
+    }
+    // The scaled boxes sit in a row layout with their scale label.
+    EXPECT_EQ(f->noiseSpinBox->parentWidget(), f->noiseTextLabel2->parentWidget());
+    EXPECT_EQ(f->noiseTextLabel2->text(), "*0.1");
+    EXPECT_EQ(f->plasticityLabel2->text(), "*0.001");
+    EXPECT_EQ(grid->rowCount(), 8);
+    EXPECT_EQ(grid->columnCount(), 2);
+}
+
+TEST(Form, ResizingTheDialogLeavesTheContentsInPlace)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    QWidget* frame = f->findChild<QWidget*>("Layout19");
+    ASSERT_NE(frame, nullptr);
+    f->resize(800, 600);
+    EXPECT_EQ(frame->geometry(), QRect(22, 12, 350, 320));
+}
+
+TEST(Form, BuildingPrintsNoWarning)
+{
+    WarningCollector warnings;
+    std::unique_ptr<korvelBase> f(newForm());
+    EXPECT_TRUE(WarningCollector::messages().isEmpty())
+        << WarningCollector::messages().join('\n').toStdString();
+}
+
+// Every connection of a plain form reaches its slot's default body, which
+// names the slot's exact signature.
+TEST(Form, DefaultSlotBodiesNameTheirSignature)
+{
+    struct Case {
+        std::function<void(korvelBase&)> act;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {[](korvelBase& f) { f.bievalCheckBox->setChecked(false); }, "bieval_slot(bool)"},
+        {[](korvelBase& f) { f.bilearningCheckBox->setChecked(false); }, "bilearn_slot(bool)"},
+        {[](korvelBase& f) { f.EvolutionComboBox->setCurrentIndex(1); },
+         "evolution_slot(const QString&)"},
+        {[](korvelBase& f) { f.freqToolButton->click(); }, "freqfileDialogslot()"},
+        {[](korvelBase& f) { f.freqLineEdit->setText("f"); }, "freqfile_slot(const QString&)"},
+        {[](korvelBase& f) { f.genToolButton->click(); }, "genfileDialogslot()"},
+        {[](korvelBase& f) { f.genLineEdit->setText("g"); }, "genfile_slot(const QString&)"},
+        {[](korvelBase& f) { f.initialSpinBox->setValue(10); }, "initial_slot(int)"},
+        {[](korvelBase& f) { f.constraintSpinBox->setValue(2); }, "nconstraints_slot(int)"},
+        {[](korvelBase& f) { f.eqSpinBox->setValue(2); }, "neq_slot(int)"},
+        {[](korvelBase& f) { f.CompilePushButton->click(); }, "compile_slot()"},
+        {[](korvelBase& f) { f.generationSpinBox->setValue(7); }, "ngenerations_slot(int)"},
+        {[](korvelBase& f) { f.inputSpinBox->setValue(3); }, "ninput_slot(int)"},
+        {[](korvelBase& f) { f.observationSpinBox->setValue(5); }, "nobservations_slot(int)"},
+        {[](korvelBase& f) { f.noiseSpinBox->setValue(5); }, "noise_slot(int)"},
+        {[](korvelBase& f) { f.outputSpinBox->setValue(5); }, "noutput_slot(int)"},
+        {[](korvelBase& f) { f.plasticitySpinBox->setValue(5); }, "plasticity_slot(int)"},
+        {[](korvelBase& f) { f.rankingToolButton->click(); }, "rankingfileDialogslot()"},
+        {[](korvelBase& f) { f.rankingLineEdit->setText("r"); },
+         "rankingfile_slot(const QString&)"},
+        {[](korvelBase& f) { f.startPushButton->click(); }, "run_slot()"},
+        {[](korvelBase& f) { f.scriptToolButton->click(); }, "scriptfileDialogslot()"},
+        {[](korvelBase& f) { f.scriptLineEdit->setText("s"); },
+         "scriptfile_slot(const QString&)"},
+        {[](korvelBase& f) { f.conToolButton->click(); }, "starfileDialogslot()"},
+        {[](korvelBase& f) { f.conLineEdit->setText("c"); }, "starfile_slot(const QString&)"},
+        {[](korvelBase& f) { f.stepsizeSpinBox->setValue(5); }, "stepsize_slot(int)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        std::unique_ptr<korvelBase> f(newForm());
+        WarningCollector warnings;
+        c.act(*f);
+        EXPECT_EQ(WarningCollector::messages(),
+                  QStringList{QStringLiteral("korvelBase::%1: Not implemented yet!")
+                                  .arg(QLatin1String(c.warning))});
+    }
+}
+
+TEST(Form, UnchangedValueReportsNothing)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    WarningCollector warnings;
+    f->inputSpinBox->setValue(3);
+    f->inputSpinBox->setValue(3);
+    EXPECT_EQ(WarningCollector::messages().size(), 1);
+}
+
+TEST(Form, QuitRejectsQuietly)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    f->setResult(QDialog::Accepted);
+    WarningCollector warnings;
+    f->quitPushButton->click();
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_TRUE(WarningCollector::messages().isEmpty());
+}
+
+TEST(Form, EscapeEndsTheDialogWithResultZero)
+{
+    std::unique_ptr<korvelBase> f(newForm("Korvel"));
+    QTimer::singleShot(0, f.get(), [&f] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(f.get(), &escape);
+    });
+    EXPECT_EQ(f->exec(), 0);
+}
+
+TEST(Form, TabChainRunsThroughThePagesInOrder)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    const QWidget* expected[] = {
+        f->TabWidget2,        f->inputSpinBox,      f->outputSpinBox,    f->constraintSpinBox,
+        f->eqSpinBox,         f->startPushButton,   f->quitPushButton,   f->genLineEdit,
+        f->scriptLineEdit,    f->conLineEdit,       f->freqLineEdit,     f->rankingLineEdit,
+        f->CompilePushButton, f->EvolutionComboBox, f->stepsizeSpinBox,  f->observationSpinBox,
+        f->noiseSpinBox,      f->plasticitySpinBox, f->initialSpinBox,   f->generationSpinBox,
+        f->bievalCheckBox,    f->bilearningCheckBox,
+    };
+    // The form's own widgets all sit in one of the four frames; the
+    // toolkit's inner widgets (spin box editors, tab bar) do not.
+    const QSet<QString> frames{"Layout19", "Layout70", "Layout18", "Layout20"};
+    std::vector<const QWidget*> chain;
+    QWidget* w = f->TabWidget2;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->parentWidget() &&
+            frames.contains(w->parentWidget()->objectName()))
+            chain.push_back(w);
+        w = w->nextInFocusChain();
+    } while (w != f->TabWidget2);
+    EXPECT_EQ(chain, std::vector<const QWidget*>(std::begin(expected), std::end(expected)));
+}
+
+} // namespace
