@@ -70,4 +70,66 @@ private:
     void (*previous)(const QString&, const QString&);
 };
 
+// Small experiments whose files do not depend on the random draws: without
+// noise, the first observation of input 0 is learned from (the tie between
+// the two constraints first prefers slot 1), and after it the learner
+// produces what it observes. Input 1 of the evolution experiment has a
+// single candidate.
+inline void configure_small_experiment(Korvelrun& run, const ScratchFolder& folder,
+                                       bool evolution)
+{
+    run.NOutputs = 2;
+    run.NConstraints = 2;
+    run.NEquivalenceClasses = 1;
+    run.InitialValue = 10;
+    run.Noise = 0;
+    run.Plasticity = 0.25;
+    run.bi_eval = false;
+    run.bi_learn = false;
+    run.evolution = evolution;
+    run.con_outputfile = folder.path("rankings.txt");
+    run.gen_outputfile = folder.path("frequencies.txt");
+    if (evolution) {
+        run.NInputs = 2;
+        run.NGenerations = 3;
+        run.NObservations = 20;
+        run.StepSize = 0;  // never consulted in an evolution experiment
+        run.genfile = folder.write("gen.txt", "10 0\n3 -1\n");
+        run.starfile =
+            folder.write("star.txt", "% C0\n0\t1\t\n0\t0\t\n\n% C1\n1\t0\t\n0\t0\t\n\n");
+    } else {
+        run.NInputs = 1;
+        run.NGenerations = 1;
+        run.NObservations = 5;
+        run.StepSize = 2;
+        run.genfile = folder.write("gen.txt", "% one input\n10 0\n");
+        run.starfile = folder.write("star.txt", "% C0\n0\t1\t\n\n% C1\n1\t0\t\n\n");
+    }
+}
+
+// After observations 1, 3 and 5; the first line already holds what the
+// first observation taught.
+const std::string kLearningRankings = "10.25\t9.75\t\n10.25\t9.75\t\n10.25\t9.75\t\n";
+const std::string kLearningFrequencies = "10\t0\t\n\n";
+
+// The first `completed` generations of a run of `generations`.
+inline std::string evolution_frequencies(int completed, int generations)
+{
+    std::string bytes;
+    for (int g = 1; g <= completed; ++g) {
+        if (generations > 1)
+            bytes += ": " + std::to_string(g) + "\n";
+        bytes += "10\t0\t\n3\t-1\t\n\n";
+    }
+    return bytes;
+}
+
+inline std::string evolution_rankings(int generations)
+{
+    std::string bytes;
+    for (int g = 1; g <= generations; ++g)
+        bytes += "10.25\t9.75\t\n";
+    return bytes;
+}
+
 #endif
