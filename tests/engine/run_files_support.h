@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -39,6 +40,16 @@ inline std::string read_bytes(const QString& file)
     bytes << in.rdbuf();
     return bytes.str();
 }
+
+// Restores the C library's number conventions on every way out of a test.
+class NumericLocale {
+public:
+    explicit NumericLocale(const char* name) : active(std::setlocale(LC_NUMERIC, name) != nullptr)
+    {
+    }
+    ~NumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
+    const bool active;
+};
 
 // Records the run's warning boxes instead of showing them.
 class WarningBoxRecorder {

@@ -38,16 +38,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FormatCase{1.5e-7, "1.5e-07"}, FormatCase{1e100, "1e+100"},
                       FormatCase{-0.0, "-0"}));
 
-// Restores the C library's number conventions on every way out of a test.
-class NumericLocale {
-public:
-    explicit NumericLocale(const char* name) : active(std::setlocale(LC_NUMERIC, name) != nullptr)
-    {
-    }
-    ~NumericLocale() { std::setlocale(LC_NUMERIC, "C"); }
-    const bool active;
-};
-
 TEST(RankingValueFormatAgreement, MatchesPrintfGeneralNotationInTheCLocale)
 {
     NumericLocale c("C");
