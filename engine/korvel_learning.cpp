@@ -144,7 +144,7 @@ void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>
 
 void Korvelrun::LearnObservation(RunTables& tables)
 {
-    RandomRanking(tables.values, tables.ranking);
+    SortedRandomRanking(tables.values, tables.ranking);
     int observation[2];
     CandidateFromSums(random.ran1(), observation, tables.cumulativeTokens);
     const int i = observation[0];
@@ -188,7 +188,7 @@ void Korvelrun::ProduceCorpus(RunTables& tables)
                 tokens += entry;
         }
         for (long long n = 0; n < tokens; ++n) {
-            RandomRanking(tables.values, tables.ranking);
+            SortedRandomRanking(tables.values, tables.ranking);
             const int w = tables.eval.BestOutput(i, tables.ranking, tables.violations, generator);
             // A token won by a non-candidate slot is dropped, so the corpus
             // never grows.

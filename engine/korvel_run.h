@@ -111,6 +111,8 @@ public:
 
     void AddNoise(std::vector<double>& values);
     void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
+    // The same draws and the same ranking as RandomRanking, sorted faster.
+    void SortedRandomRanking(std::vector<double>& values, std::vector<int>& ranking);
     void qzsort(std::vector<int>& ranking);
     void quicksort(std::vector<int>& ranking, int lo, int hi);
     int partition(std::vector<int>& ranking, int lo, int hi);

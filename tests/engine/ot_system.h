@@ -34,6 +34,21 @@ struct OtSystem {
     }
 };
 
+// Both inputs have slot 0 as a non-candidate; input 0 violates the one
+// constraint at slot 1, input 1 never does.
+inline OtSystem non_candidate_winner_system(bool biEval)
+{
+    OtSystem s;
+    s.NInputs = 2;
+    s.NOutputs = 2;
+    s.NConstraints = 1;
+    s.bi_eval = biEval;
+    s.generator = {-1, 3, -1, 2};
+    s.violations = {0, 1, 0, 0};
+    s.ranking = {0};
+    return s;
+}
+
 // BestOutput as the plain scan: each slot against the current best through
 // IsBetterOutput, which asks IsOptimalInput afresh every time.
 inline int plain_best_output(Eval e, int i, const std::vector<int>& ranking,

@@ -23,21 +23,6 @@ OtSystem two_constraint_system(std::vector<int> ranking)
     return s;
 }
 
-// Both inputs have slot 0 as a non-candidate; input 0 violates the one
-// constraint at slot 1, input 1 never does.
-OtSystem non_candidate_winner_system(bool biEval)
-{
-    OtSystem s;
-    s.NInputs = 2;
-    s.NOutputs = 2;
-    s.NConstraints = 1;
-    s.bi_eval = biEval;
-    s.generator = {-1, 3, -1, 2};
-    s.violations = {0, 1, 0, 0};
-    s.ranking = {0};
-    return s;
-}
-
 OtSystem one_input(std::vector<int> row, std::vector<int> violations, int constraints)
 {
     OtSystem s;

@@ -569,13 +569,7 @@ TEST(Production, DropsTokensWonByANonCandidate)
 {
     // With bidirectional evaluation input 0's winner is slot 0, which is no
     // candidate: all its tokens are lost. Input 1 keeps its slot.
-    OtSystem s;
-    s.NInputs = 2;
-    s.NOutputs = 2;
-    s.NConstraints = 1;
-    s.bi_eval = true;
-    s.generator = {-1, 3, -1, 2};
-    s.violations = {0, 1, 0, 0};
+    const OtSystem s = non_candidate_winner_system(true);
     Experiment e(s, -4);
     e.run.ProduceCorpus(e.tables);
     EXPECT_EQ(e.tables.generator, (std::vector<int>{-1, 0, -1, 2}));
