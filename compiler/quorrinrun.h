@@ -23,6 +23,14 @@ public:
     bool contains(QString text, QString sought);
     int find_toplevel(QString text, QString sought);
     int find_toplevel4(QString text, QString sought, int start, std::vector<int>& depth);
+
+    // A clause whose condition nests deeper than this is skipped with a
+    // message instead of being compiled.
+    static constexpr int MaxNestingLevels = 10000;
+
+    // Shows a modal warning box with no parent. Tests replace it to read the
+    // boxes without a user to close them.
+    static void (*warningBox)(const QString& caption, const QString& text);
 };
 
 #endif
