@@ -54,31 +54,31 @@ public:
     bool bi_learn;
 
 public slots:
+    void evolution_slot(const QString&) override;
     void bieval_slot(bool) override;
     void bilearn_slot(bool) override;
-    void evolution_slot(const QString&) override;
     void freqfileDialogslot() override;
     void freqfile_slot(const QString&) override;
+    void scriptfileDialogslot() override;
+    void scriptfile_slot(const QString&) override;
+    void starfileDialogslot() override;
+    void starfile_slot(const QString&) override;
     void genfileDialogslot() override;
     void genfile_slot(const QString&) override;
+    void rankingfileDialogslot() override;
+    void rankingfile_slot(const QString&) override;
     void initial_slot(int) override;
     void nconstraints_slot(int) override;
     void neq_slot(int) override;
-    void compile_slot() override;
     void ngenerations_slot(int) override;
     void ninput_slot(int) override;
     void nobservations_slot(int) override;
     void noise_slot(int) override;
     void noutput_slot(int) override;
     void plasticity_slot(int) override;
-    void rankingfileDialogslot() override;
-    void rankingfile_slot(const QString&) override;
-    void run_slot() override;
-    void scriptfileDialogslot() override;
-    void scriptfile_slot(const QString&) override;
-    void starfileDialogslot() override;
-    void starfile_slot(const QString&) override;
     void stepsize_slot(int) override;
+    void compile_slot() override;
+    void run_slot() override;
 
 private:
     void apply_settings(const QMap<QString, QString>& settings);

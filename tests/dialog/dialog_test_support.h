@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <gtest/gtest.h>
+#include <memory>
+
 #include "dialog/korvelimpl.h"
 
 // Runs a test in an empty temporary working directory, where the dialog
@@ -97,6 +100,15 @@ private:
         return answer_();
     }
     Korvel::FileChooser previous_;
+};
+
+// A dialog built in an empty temporary working directory, so it starts from
+// the defaults and its ".korvelrc" lands there.
+class DialogInTemporaryDirectory : public ::testing::Test {
+protected:
+    TemporaryWorkingDirectory dir;
+    std::unique_ptr<Korvel> d =
+        std::make_unique<Korvel>(nullptr, "Korvel", true, Qt::WindowFlags());
 };
 
 #endif

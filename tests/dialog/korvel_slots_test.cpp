@@ -15,13 +15,8 @@
 
 namespace {
 
-// Every test here starts from the defaults: no settings file is read.
-class KorvelSlots : public ::testing::Test {
+class KorvelSlots : public DialogInTemporaryDirectory {
 protected:
-    TemporaryWorkingDirectory dir;
-    std::unique_ptr<Korvel> d =
-        std::make_unique<Korvel>(nullptr, "Korvel", true, Qt::WindowFlags());
-
     void chooseType(int index) { d->EvolutionComboBox->setCurrentIndex(index); }
 };
 
