@@ -1,6 +1,7 @@
 #include "compiler/violation_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 
 ViolationTable::ViolationTable(int constraints, int inputs, int outputs)
@@ -31,6 +32,9 @@ int ViolationTable::at(int constraint, int input, int output) const
 QByteArray starFileContent(const ViolationTable& table, const std::vector<QString>& names)
 {
     QByteArray content;
+    // A count takes at most 11 characters and its tab one more.
+    content.reserve(qsizetype(table.constraints()) * (16 + qsizetype(table.inputs()) * (1 + 12 * table.outputs())));
+    char digits[16];
     for (int j = 1; j <= table.constraints(); ++j) {
         const QString name = std::size_t(j) < names.size() ? names[std::size_t(j)] : QString();
         content += "% ";
@@ -38,7 +42,8 @@ QByteArray starFileContent(const ViolationTable& table, const std::vector<QStrin
         content += '\n';
         for (int i = 1; i <= table.inputs(); ++i) {
             for (int o = 1; o <= table.outputs(); ++o) {
-                content += QByteArray::number(table.at(j, i, o));
+                const char* const end = std::to_chars(digits, digits + sizeof digits, table.at(j, i, o)).ptr;
+                content.append(digits, end - digits);
                 content += '\t';
             }
             content += '\n';
