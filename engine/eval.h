@@ -22,17 +22,6 @@ struct Eval {
                        const std::vector<int>& violations, const std::vector<int>& generator);
     int BestInput(int i, int o, const std::vector<int>& ranking,
                   const std::vector<int>& violations, const std::vector<int>& generator);
-
-    // The comparison of two output slots of input i once the bidirectional
-    // answers for a and b (IsOptimalInput, only consulted with bi_eval on)
-    // are known; lets BestOutput ask IsOptimalInput once per slot.
-    int CompareOutputs(int i, int a, int b, int aOptimal, int bOptimal,
-                       const std::vector<int>& ranking, const std::vector<int>& violations,
-                       const std::vector<int>& generator);
-    // +1 when candidate x = (input, slot) has fewer violations than y on the
-    // highest-ranked constraint where they differ, -1 for the reverse, 0 if none.
-    int CompareCandidates(int xInput, int xSlot, int yInput, int ySlot,
-                          const std::vector<int>& ranking, const std::vector<int>& violations);
 };
 
 #endif

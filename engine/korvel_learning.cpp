@@ -1,5 +1,7 @@
 #include "engine/korvel_run.h"
 
+#include "engine/evaluation.h"
+
 #include <algorithm>
 #include <cstddef>
 
@@ -32,6 +34,9 @@ void Korvelrun::PrepareTables(RunTables& tables)
     tables.violations.assign(cells * count(NConstraints), 0);
     tables.generator.assign(cells, 0);
     tables.cumulativeTokens.assign(cells, 0);
+    tables.violationsBySlot.assign(cells * count(NConstraints), 0);
+    tables.survivors.assign(count(NOutputs), 0);
+    tables.topDown.resize(NConstraints > 0 ? NConstraints : 0);
     tables.eval.NInputs = NInputs;
     tables.eval.NOutputs = NOutputs;
     tables.eval.NConstraints = NConstraints;
@@ -42,6 +47,7 @@ void Korvelrun::PrepareTables(RunTables& tables)
 
 void Korvelrun::RunGenerations(RunTables& tables, GenerationObserver& observer)
 {
+    BuildViolationsBySlot(tables);
     for (int g = 1; g <= NGenerations; ++g) {
         if (!observer.begin_generation(g))
             return;
@@ -142,21 +148,48 @@ void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>
     }
 }
 
+void Korvelrun::BuildViolationsBySlot(RunTables& tables)
+{
+    for (int i = 0; i < NInputs; ++i)
+        for (int j = 0; j < NOutputs; ++j)
+            for (int c = 0; c < NConstraints; ++c)
+                tables.violationsBySlot[(i * NConstraints + c) * NOutputs + j] =
+                    tables.violations[(i * NOutputs + j) * NConstraints + c];
+}
+
+void Korvelrun::FreshRanking(RunTables& tables)
+{
+    AddNoise(tables.values);
+    tables.topDown.reset(*this);
+}
+
+// BestOutput on the ranking of the last FreshRanking: the same winner, with
+// the ranking sorted only as far as the evaluation reads it.
+int Korvelrun::Winner(RunTables& tables, int i)
+{
+    Evaluation<TopDownRanking> evaluation(tables.eval, tables.topDown, tables.violations,
+                                          tables.generator);
+    if (bi_eval)
+        return evaluation.best_output(i);
+    return evaluation.best_output_eliminating(i, tables.violationsBySlot.data(),
+                                              tables.survivors.data());
+}
+
 void Korvelrun::LearnObservation(RunTables& tables)
 {
-    SortedRandomRanking(tables.values, tables.ranking);
+    // The ranking's draws come first, then the observation's.
+    FreshRanking(tables);
     int observation[2];
     CandidateFromSums(random.ran1(), observation, tables.cumulativeTokens);
     const int i = observation[0];
     const int o = observation[1];
-    const int w = tables.eval.BestOutput(i, tables.ranking, tables.violations, tables.generator);
-    LearnUnidirectional(tables.values, tables.violations, i, o, w);
+    LearnUnidirectional(tables.values, tables.violations, i, o, Winner(tables, i));
     if (bi_learn) {
         // Same ranking as the winner's: no fresh selection points, and the
         // step just taken does not reorder it.
-        const int b = tables.eval.BestInput(i, o, tables.ranking, tables.violations,
-                                            tables.generator);
-        LearnBidirectional(tables.values, tables.violations, i, o, b);
+        Evaluation<TopDownRanking> evaluation(tables.eval, tables.topDown, tables.violations,
+                                              tables.generator);
+        LearnBidirectional(tables.values, tables.violations, i, o, evaluation.best_input(i, o));
     }
 }
 
@@ -188,8 +221,8 @@ void Korvelrun::ProduceCorpus(RunTables& tables)
                 tokens += entry;
         }
         for (long long n = 0; n < tokens; ++n) {
-            SortedRandomRanking(tables.values, tables.ranking);
-            const int w = tables.eval.BestOutput(i, tables.ranking, tables.violations, generator);
+            FreshRanking(tables);
+            const int w = Winner(tables, i);
             // A token won by a non-candidate slot is dropped, so the corpus
             // never grows.
             if (produced[row + w] >= 0)

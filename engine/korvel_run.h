@@ -7,6 +7,7 @@
 
 #include "engine/eval.h"
 #include "engine/nrrandom.h"
+#include "engine/top_down_ranking.h"
 
 class QLCDNumber;
 class QTableWidget;
@@ -30,6 +31,12 @@ struct RunTables {
     // nothing), rebuilt once per generation: the corpus stays put while a
     // generation learns, so an observation is drawn by binary search.
     std::vector<long long> cumulativeTokens;
+    // The violation pattern again as input x constraint x slot, so that the
+    // slots of one input line up under each constraint.
+    std::vector<int> violationsBySlot;
+    std::vector<int> survivors;     // room for one row of slots
+    // The ranking of the current selection points, sorted only as far as read.
+    TopDownRanking topDown;
 };
 
 // Where the generation loop reports; the run's files and windows implement it.
@@ -95,8 +102,14 @@ public:
     void BuildCumulativeTokens(const std::vector<int>& generator,
                                std::vector<long long>& cumulativeTokens);
 
+    // Fills violationsBySlot from the violation pattern; once per run.
+    void BuildViolationsBySlot(RunTables& tables);
     // One observation: fresh ranking, the observed token, the learning steps.
     void LearnObservation(RunTables& tables);
+    // Fresh selection points for the next evaluation (the draws of
+    // RandomRanking), and the winning output slot of input i under them.
+    void FreshRanking(RunTables& tables);
+    int Winner(RunTables& tables, int i);
     // The GLA step towards observed output o of input i against the
     // learner's winner w.
     void LearnUnidirectional(std::vector<double>& values, const std::vector<int>& violations,
@@ -111,8 +124,6 @@ public:
 
     void AddNoise(std::vector<double>& values);
     void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
-    // The same draws and the same ranking as RandomRanking, sorted faster.
-    void SortedRandomRanking(std::vector<double>& values, std::vector<int>& ranking);
     void qzsort(std::vector<int>& ranking);
     void quicksort(std::vector<int>& ranking, int lo, int hi);
     int partition(std::vector<int>& ranking, int lo, int hi);

@@ -1,7 +1,5 @@
 #include "engine/korvel_run.h"
 
-#include <algorithm>
-
 void Korvelrun::AddNoise(std::vector<double>& values)
 {
     // One deviate per constraint in index order: the draws' order is part
@@ -16,26 +14,6 @@ void Korvelrun::RandomRanking(std::vector<double>& values, std::vector<int>& ran
     for (int c = 0; c < NConstraints; ++c)
         ranking[c] = c;
     qzsort(ranking);
-}
-
-void Korvelrun::SortedRandomRanking(std::vector<double>& values, std::vector<int>& ranking)
-{
-    AddNoise(values);
-    for (int c = 0; c < NConstraints; ++c)
-        ranking[c] = c;
-    const double* key = selectionPoints.data();
-    std::sort(ranking.begin(), ranking.end(), [key](int a, int b) { return key[a] < key[b]; });
-    // Distinct selection points have one ascending order, which both sorts
-    // find; the order among equal ones is qzsort's own, so a tie sorts again
-    // from scratch the literal way.
-    for (int k = 1; k < NConstraints; ++k) {
-        if (key[ranking[k - 1]] == key[ranking[k]]) {
-            for (int c = 0; c < NConstraints; ++c)
-                ranking[c] = c;
-            qzsort(ranking);
-            return;
-        }
-    }
 }
 
 void Korvelrun::qzsort(std::vector<int>& ranking)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/evaluation.h"
 #include "engine/ot_system.h"
 
 namespace {
@@ -198,5 +199,33 @@ TEST(Eval, BestOutputMatchesThePlainScan)
                                          trial % 5 != 0);
         for (int i = 0; i < inputs; ++i)
             ASSERT_EQ(s.best_output(i), literal_best_output(s, i)) << "trial " << trial;
+    }
+}
+
+// Without bidirectional evaluation the generation loop finds the winner by
+// eliminating slots constraint by constraint; it must be the scan's winner,
+// including the cases where slot 0 is no candidate or holds a count below -1.
+TEST(Eval, EliminationFindsTheScansWinner)
+{
+    std::mt19937 rng(99);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int inputs = 1 + trial % 5;
+        const int outputs = 1 + (trial / 5) % 9;
+        const int constraints = trial % 6;
+        OtSystem s = random_system(rng, inputs, outputs, constraints, 1, false);
+        std::vector<int> bySlot(s.violations.size());
+        for (int i = 0; i < inputs; ++i)
+            for (int j = 0; j < outputs; ++j)
+                for (int c = 0; c < constraints; ++c)
+                    bySlot[(i * constraints + c) * outputs + j] =
+                        s.violations[(i * outputs + j) * constraints + c];
+        std::vector<int> survivors(outputs);
+        Eval fields = s.eval();
+        ListedRanking listed{s.ranking.data(), constraints};
+        Evaluation<ListedRanking> evaluation(fields, listed, s.violations, s.generator);
+        for (int i = 0; i < inputs; ++i)
+            ASSERT_EQ(evaluation.best_output_eliminating(i, bySlot.data(), survivors.data()),
+                      literal_best_output(s, i))
+                << "trial " << trial << " input " << i;
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/gaussian_spare.h"
+#include "engine/top_down_ranking.h"
 
 namespace {
 
@@ -143,4 +144,36 @@ TEST(NoisyRanking, NoiseReordersNearlyEqualValues)
         reordered = reordered || ranking != std::vector<int>{0, 1, 2, 3, 4, 5};
     }
     EXPECT_TRUE(reordered);
+}
+
+// The generation loop reads the ranking from the top through TopDownRanking,
+// which sorts only as far as it is read; every position must be qzsort's,
+// ties included, however far the reading goes.
+TEST(TopDownRanking, NamesQzsortsPositionsFromTheTop)
+{
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int n = 1 + trial % 40 + (trial % 7 == 0 ? 59 : 0);
+        // Mostly distinct keys; some trials with few values, so ties fall at
+        // the top, in the middle or only among the lowest.
+        const int spread = trial % 3 == 0 ? 1 + trial % 6 : 1000000;
+        std::uniform_int_distribution<int> key(0, spread);
+        Korvelrun run;
+        run.NConstraints = n;
+        run.selectionPoints.resize(n);
+        for (double& p : run.selectionPoints)
+            p = key(rng) * 0.25;
+        if (trial % 5 == 1 && n > 2)   // a single tie at the bottom
+            run.selectionPoints[n - 1] = run.selectionPoints[0] = -1.0;
+        const std::vector<int> expected = sorted_by(run.selectionPoints);
+        TopDownRanking ranking;
+        ranking.resize(n);
+        ranking.reset(run);
+        const int read = trial % 2 == 0 ? n : 1 + trial % n;
+        for (int k = 0; k < read; ++k)
+            ASSERT_EQ(ranking.top(k), expected[n - 1 - k]) << "trial " << trial << " k " << k;
+        ranking.reset(run);   // starting over gives the same answers
+        for (int k = 0; k < read; ++k)
+            ASSERT_EQ(ranking.top(k), expected[n - 1 - k]) << "trial " << trial << " k " << k;
+    }
 }
