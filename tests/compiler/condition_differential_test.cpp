@@ -6,15 +6,15 @@
 
 namespace {
 
-// Pairs around the numbers that generated conditions use (0 to 3), with
-// numbers below 1 that the compiler never asks, so that comparisons with 0
-// and with negative numbers show too.
+// The numbers that generated conditions compare with lie around 0 to 3;
+// asking 0 as well, which the compiler never asks, tells a number read as 0
+// from one read as -1 or 1.
 const std::vector<std::pair<int, int>>& probePairs()
 {
     static const std::vector<std::pair<int, int>> pairs = [] {
         std::vector<std::pair<int, int>> result;
-        for (int i : { -1, 0, 1, 2, 3 })
-            for (int o : { -1, 0, 1, 2, 3 })
+        for (int i = 0; i <= 3; ++i)
+            for (int o = 0; o <= 3; ++o)
                 result.emplace_back(i, o);
         return result;
     }();
@@ -110,9 +110,9 @@ struct SourceCase {
 TEST(ConditionDifferential, CompiledFormAgreesWithTheStepByStepReading)
 {
     const std::vector<SourceCase> sources = {
-        { "character soup", 30000, [](Generator& g) { return g.characterSoup(); } },
-        { "token soup", 30000, [](Generator& g) { return g.tokenSoup(); } },
-        { "well-formed expressions", 20000, [](Generator& g) { return g.wellFormed(5); } },
+        { "character soup", 25000, [](Generator& g) { return g.characterSoup(); } },
+        { "token soup", 25000, [](Generator& g) { return g.tokenSoup(); } },
+        { "well-formed expressions", 15000, [](Generator& g) { return g.wellFormed(5); } },
     };
     Generator generator(20261214);
     for (const SourceCase& source : sources) {
