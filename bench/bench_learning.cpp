@@ -35,7 +35,7 @@ struct LearningSetUp {
             g = tokens(rng);
         run.InitializeGLA(tables.values);
         run.BuildCumulativeTokens(tables.generator, tables.cumulativeTokens);
-        run.BuildViolationsBySlot(tables);
+        run.BuildViolationLayouts(tables);
     }
 };
 

@@ -12,27 +12,68 @@ struct ListedRanking {
     int top(int k) const { return ranking[size - 1 - k]; }
 };
 
+// Where the violations of (input i, slot j, constraint c) stand in a table:
+// i x inputStride + j x slotStride + c x constraintStride. The same numbers
+// can be held in whichever order puts the entries compared together next
+// to each other.
+struct ViolationLayout {
+    const int* table;
+    int inputStride;
+    int slotStride;
+    int constraintStride;
+
+    // The violation pattern's own order: input x slot x constraint.
+    static ViolationLayout by_candidate(const int* table, const Eval& e)
+    {
+        return {table, e.NOutputs * e.NConstraints, e.NConstraints, 1};
+    }
+    // input x constraint x slot: the slots of one input side by side.
+    static ViolationLayout by_slot(const int* table, const Eval& e)
+    {
+        return {table, e.NConstraints * e.NOutputs, 1, e.NOutputs};
+    }
+    // slot x constraint x input: the inputs of one slot side by side.
+    static ViolationLayout by_input(const int* table, const Eval& e)
+    {
+        return {table, 1, e.NConstraints * e.NInputs, e.NInputs};
+    }
+    const int* at(int i, int j) const { return table + i * inputStride + j * slotStride; }
+};
+
 // The OT evaluation over any ranking that can name its k-th highest
 // constraint (k = 0 the highest). Eval answers through a listed ranking;
 // the generation loop through one that sorts only as far as a decision
-// needs, so both share every rule here.
+// needs, so both share every rule here. Comparisons among the slots of one
+// input read the outputs layout, those among the inputs of one slot the
+// inputs layout.
 template <class Ranking>
 class Evaluation {
 public:
     Evaluation(const Eval& fields, Ranking& ranking, const std::vector<int>& violations,
                const std::vector<int>& generator)
-        : eval(fields), rank(ranking), V(violations.data()), G(generator.data())
+        : Evaluation(fields, ranking, ViolationLayout::by_candidate(violations.data(), fields),
+                     ViolationLayout::by_candidate(violations.data(), fields), generator)
+    {
+    }
+    Evaluation(const Eval& fields, Ranking& ranking, ViolationLayout outputsLayout,
+               ViolationLayout inputsLayout, const std::vector<int>& generator)
+        : eval(fields), rank(ranking), outputs(outputsLayout), inputs(inputsLayout),
+          G(generator.data())
     {
     }
 
-    // +1 when candidate x = (input, slot) has fewer violations than y on the
-    // highest-ranked constraint where they differ, -1 for the reverse, 0 if none.
-    int compare_candidates(int xInput, int xSlot, int yInput, int ySlot)
+    // +1 when x has fewer violations than y on the highest-ranked constraint
+    // where they differ, -1 for the reverse, 0 if none. x and y point at
+    // constraint 0 of two candidates; stride steps from one constraint to
+    // the next.
+    int compare_candidates(const int* x, const int* y, int stride)
     {
-        const int* x = V + (xInput * eval.NOutputs + xSlot) * eval.NConstraints;
-        const int* y = V + (yInput * eval.NOutputs + ySlot) * eval.NConstraints;
+        // The scans compare their first entry with itself; that needs no
+        // ranking at all, and reading it to the bottom would sort it whole.
+        if (x == y)
+            return 0;
         for (int k = 0; k < eval.NConstraints; ++k) {
-            const int c = rank.top(k);
+            const int c = rank.top(k) * stride;
             // Compared rather than subtracted: only the sign matters, and
             // huge counts from a star file must not overflow.
             if (y[c] > x[c])
@@ -52,7 +93,7 @@ public:
         if (const int presence = compare_presence(G[i * eval.NOutputs + a],
                                                   G[i * eval.NOutputs + b]))
             return presence;
-        return compare_candidates(i, a, i, b);
+        return compare_candidates(outputs.at(i, a), outputs.at(i, b), outputs.constraintStride);
     }
 
     int is_better_output(int i, int a, int b)
@@ -95,9 +136,8 @@ public:
     // Without the bidirectional step the comparison is a total preorder, so
     // the scan ends at the lowest-index best of slot 0 and the scanned slots;
     // elimination keeps, constraint by constraint from the top, the slots
-    // with the fewest violations, in index order. bySlot holds the violation
-    // pattern as input x constraint x slot; survivors has room for a row.
-    int best_output_eliminating(int i, const int* bySlot, int* survivors)
+    // with the fewest violations, in index order. survivors has room for a row.
+    int best_output_eliminating(int i, int* survivors)
     {
         const int* row = G + i * eval.NOutputs;
         int n = 0;
@@ -109,17 +149,19 @@ public:
         if (n == 0)
             return 0;
         for (int k = 0; n > 1 && k < eval.NConstraints; ++k) {
-            const int* v = bySlot + (i * eval.NConstraints + rank.top(k)) * eval.NOutputs;
+            const int* v = outputs.at(i, 0) + rank.top(k) * outputs.constraintStride;
+            const int step = outputs.slotStride;
             // One pass: a new least count restarts the list of survivors.
-            int least = v[survivors[0]];
+            int least = v[survivors[0] * step];
             int kept = 1;
             for (int t = 1; t < n; ++t) {
                 const int slot = survivors[t];
-                if (v[slot] < least) {
-                    least = v[slot];
+                const int count = v[slot * step];
+                if (count < least) {
+                    least = count;
                     kept = 0;
                 }
-                if (v[slot] == least)
+                if (count == least)
                     survivors[kept++] = slot;
             }
             n = kept;
@@ -132,7 +174,7 @@ public:
         if (const int presence = compare_presence(G[p * eval.NOutputs + o],
                                                   G[q * eval.NOutputs + o]))
             return presence;
-        return compare_candidates(p, o, q, o);
+        return compare_candidates(inputs.at(p, o), inputs.at(q, o), inputs.constraintStride);
     }
 
     int is_optimal_input(int i, int o)
@@ -172,7 +214,8 @@ private:
 
     const Eval& eval;
     Ranking& rank;
-    const int* V;
+    ViolationLayout outputs;
+    ViolationLayout inputs;
     const int* G;
 };
 

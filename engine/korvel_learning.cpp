@@ -35,6 +35,7 @@ void Korvelrun::PrepareTables(RunTables& tables)
     tables.generator.assign(cells, 0);
     tables.cumulativeTokens.assign(cells, 0);
     tables.violationsBySlot.assign(cells * count(NConstraints), 0);
+    tables.violationsByInput.assign(cells * count(NConstraints), 0);
     tables.survivors.assign(count(NOutputs), 0);
     tables.topDown.resize(NConstraints > 0 ? NConstraints : 0);
     tables.eval.NInputs = NInputs;
@@ -47,7 +48,7 @@ void Korvelrun::PrepareTables(RunTables& tables)
 
 void Korvelrun::RunGenerations(RunTables& tables, GenerationObserver& observer)
 {
-    BuildViolationsBySlot(tables);
+    BuildViolationLayouts(tables);
     for (int g = 1; g <= NGenerations; ++g) {
         if (!observer.begin_generation(g))
             return;
@@ -148,14 +149,38 @@ void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>
     }
 }
 
-void Korvelrun::BuildViolationsBySlot(RunTables& tables)
+void Korvelrun::BuildViolationLayouts(RunTables& tables)
 {
-    for (int i = 0; i < NInputs; ++i)
-        for (int j = 0; j < NOutputs; ++j)
-            for (int c = 0; c < NConstraints; ++c)
-                tables.violationsBySlot[(i * NConstraints + c) * NOutputs + j] =
-                    tables.violations[(i * NOutputs + j) * NConstraints + c];
+    const ViolationLayout bySlot = ViolationLayout::by_slot(nullptr, tables.eval);
+    const ViolationLayout byInput = ViolationLayout::by_input(nullptr, tables.eval);
+    std::size_t k = 0;
+    for (int i = 0; i < NInputs; ++i) {
+        for (int j = 0; j < NOutputs; ++j) {
+            for (int c = 0; c < NConstraints; ++c, ++k) {
+                const int violations = tables.violations[k];
+                tables.violationsBySlot[i * bySlot.inputStride + j * bySlot.slotStride +
+                                        c * bySlot.constraintStride] = violations;
+                tables.violationsByInput[i * byInput.inputStride + j * byInput.slotStride +
+                                         c * byInput.constraintStride] = violations;
+            }
+        }
+    }
 }
+
+namespace {
+
+// The evaluation of the generation loop: the ranking of the last
+// FreshRanking, and the layouts that keep each comparison's entries close.
+Evaluation<TopDownRanking> fast_evaluation(RunTables& tables)
+{
+    return Evaluation<TopDownRanking>(
+        tables.eval, tables.topDown,
+        ViolationLayout::by_slot(tables.violationsBySlot.data(), tables.eval),
+        ViolationLayout::by_input(tables.violationsByInput.data(), tables.eval),
+        tables.generator);
+}
+
+} // namespace
 
 void Korvelrun::FreshRanking(RunTables& tables)
 {
@@ -167,12 +192,10 @@ void Korvelrun::FreshRanking(RunTables& tables)
 // the ranking sorted only as far as the evaluation reads it.
 int Korvelrun::Winner(RunTables& tables, int i)
 {
-    Evaluation<TopDownRanking> evaluation(tables.eval, tables.topDown, tables.violations,
-                                          tables.generator);
+    Evaluation<TopDownRanking> evaluation = fast_evaluation(tables);
     if (bi_eval)
         return evaluation.best_output(i);
-    return evaluation.best_output_eliminating(i, tables.violationsBySlot.data(),
-                                              tables.survivors.data());
+    return evaluation.best_output_eliminating(i, tables.survivors.data());
 }
 
 void Korvelrun::LearnObservation(RunTables& tables)
@@ -187,9 +210,8 @@ void Korvelrun::LearnObservation(RunTables& tables)
     if (bi_learn) {
         // Same ranking as the winner's: no fresh selection points, and the
         // step just taken does not reorder it.
-        Evaluation<TopDownRanking> evaluation(tables.eval, tables.topDown, tables.violations,
-                                              tables.generator);
-        LearnBidirectional(tables.values, tables.violations, i, o, evaluation.best_input(i, o));
+        LearnBidirectional(tables.values, tables.violations, i, o,
+                           fast_evaluation(tables).best_input(i, o));
     }
 }
 

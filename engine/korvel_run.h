@@ -31,9 +31,11 @@ struct RunTables {
     // nothing), rebuilt once per generation: the corpus stays put while a
     // generation learns, so an observation is drawn by binary search.
     std::vector<long long> cumulativeTokens;
-    // The violation pattern again as input x constraint x slot, so that the
-    // slots of one input line up under each constraint.
+    // The violation pattern again as input x constraint x slot and as
+    // slot x constraint x input, so that the slots of one input, and the
+    // inputs of one slot, line up under each constraint.
     std::vector<int> violationsBySlot;
+    std::vector<int> violationsByInput;
     std::vector<int> survivors;     // room for one row of slots
     // The ranking of the current selection points, sorted only as far as read.
     TopDownRanking topDown;
@@ -102,8 +104,9 @@ public:
     void BuildCumulativeTokens(const std::vector<int>& generator,
                                std::vector<long long>& cumulativeTokens);
 
-    // Fills violationsBySlot from the violation pattern; once per run.
-    void BuildViolationsBySlot(RunTables& tables);
+    // Fills violationsBySlot and violationsByInput from the violation
+    // pattern; once per run.
+    void BuildViolationLayouts(RunTables& tables);
     // One observation: fresh ranking, the observed token, the learning steps.
     void LearnObservation(RunTables& tables);
     // Fresh selection points for the next evaluation (the draws of

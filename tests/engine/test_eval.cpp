@@ -214,17 +214,20 @@ TEST(Eval, EliminationFindsTheScansWinner)
         const int constraints = trial % 6;
         OtSystem s = random_system(rng, inputs, outputs, constraints, 1, false);
         std::vector<int> bySlot(s.violations.size());
+        Eval fields = s.eval();
+        const ViolationLayout layout = ViolationLayout::by_slot(bySlot.data(), fields);
         for (int i = 0; i < inputs; ++i)
             for (int j = 0; j < outputs; ++j)
                 for (int c = 0; c < constraints; ++c)
-                    bySlot[(i * constraints + c) * outputs + j] =
+                    bySlot[i * layout.inputStride + j + c * layout.constraintStride] =
                         s.violations[(i * outputs + j) * constraints + c];
         std::vector<int> survivors(outputs);
-        Eval fields = s.eval();
         ListedRanking listed{s.ranking.data(), constraints};
-        Evaluation<ListedRanking> evaluation(fields, listed, s.violations, s.generator);
+        Evaluation<ListedRanking> evaluation(
+            fields, listed, layout, ViolationLayout::by_candidate(s.violations.data(), fields),
+            s.generator);
         for (int i = 0; i < inputs; ++i)
-            ASSERT_EQ(evaluation.best_output_eliminating(i, bySlot.data(), survivors.data()),
+            ASSERT_EQ(evaluation.best_output_eliminating(i, survivors.data()),
                       literal_best_output(s, i))
                 << "trial " << trial << " input " << i;
     }

@@ -54,6 +54,7 @@ struct Experiment {
         run.PrepareTables(tables);
         tables.generator = s.generator;
         tables.violations = s.violations;
+        run.BuildViolationLayouts(tables);
     }
 };
 
@@ -384,7 +385,6 @@ TEST(LearningStep, BothStepsShareTheObservationsRanking)
     e.run.bi_learn = true;
     e.tables.values = {100.0, 99.99};
     e.run.BuildCumulativeTokens(e.tables.generator, e.tables.cumulativeTokens);
-    e.run.BuildViolationsBySlot(e.tables);
     e.run.LearnObservation(e.tables);
     EXPECT_EQ(e.tables.values[0], 100.0 - 0.01 - 0.01);
     EXPECT_EQ(e.tables.values[1], 99.99 + 0.01 + 0.01);
@@ -399,7 +399,7 @@ TEST(LearningStep, BothStepsShareTheObservationsRanking)
     e.run.bi_learn = true;
     e.tables.violations[6] = 2;   // input 1 now reads slot 1 worse than input 0
     e.tables.violations[7] = 0;
-    e.run.BuildViolationsBySlot(e.tables);
+    e.run.BuildViolationLayouts(e.tables);
     e.run.LearnObservation(e.tables);
     EXPECT_EQ(e.tables.values, (std::vector<double>{0.0, 50.0}));
 }
