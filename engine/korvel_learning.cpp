@@ -142,10 +142,11 @@ void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>
     const int* observed = violations.data() + observedAt;
     const int* rival = violations.data() + rivalAt;
     for (int c = 0; c < NConstraints; ++c) {
-        if (observed[c] < rival[c])
-            values[c] += Plasticity;
-        else if (rival[c] < observed[c])
-            values[c] -= Plasticity;
+        // Selected rather than branched on: the comparisons follow no
+        // pattern that a processor could predict.
+        const double up = values[c] + Plasticity;
+        const double down = values[c] - Plasticity;
+        values[c] = observed[c] < rival[c] ? up : (rival[c] < observed[c] ? down : values[c]);
     }
 }
 

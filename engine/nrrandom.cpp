@@ -27,6 +27,20 @@ std::int32_t step(std::int32_t state)
     return state;
 }
 
+// Seeds the shuffle table from the state's magnitude: warm-up steps first,
+// then the table filled from its last slot down. Rarely run, so kept apart
+// from the draw that every call makes.
+[[gnu::cold]] void fill_table(std::int32_t& state, std::int32_t* iv, std::int32_t& iy)
+{
+    state = -state >= 1 ? -state : 1;
+    for (int j = kTableSize + kWarmUp - 1; j >= 0; --j) {
+        state = step(state);
+        if (j < kTableSize)
+            iv[j] = state;
+    }
+    iy = iv[0];
+}
+
 } // namespace
 
 NRRandom::NRRandom()
@@ -43,15 +57,8 @@ float NRRandom::ran1()
     static std::int32_t iv[kTableSize];
     static std::int32_t iy = 0;
 
-    if (state <= 0 || iy == 0) {
-        state = -state >= 1 ? -state : 1;
-        for (int j = kTableSize + kWarmUp - 1; j >= 0; --j) {
-            state = step(state);
-            if (j < kTableSize)
-                iv[j] = state;
-        }
-        iy = iv[0];
-    }
+    if (state <= 0 || iy == 0)
+        fill_table(state, iv, iy);
     state = step(state);
     const int j = iy / kSlotDivisor;
     iy = iv[j];

@@ -37,18 +37,20 @@ void TopDownRanking::reveal(int k)
             sort_rest();
             return;
         }
-        // The highest key first, then whether another one equals it: two
-        // passes whose branches the processor can predict.
-        int highest = 0;
+        // The highest key, then where it stands and whether another key
+        // equals it: two passes whose only branch is almost never taken.
         double highestKey = key[rest[0]];
-        for (int t = 1; t < unrevealed; ++t) {
-            const double k = key[rest[t]];
-            highest = k > highestKey ? t : highest;
-            highestKey = k > highestKey ? k : highestKey;
+        for (int t = 1; t < unrevealed; ++t)
+            highestKey = std::max(highestKey, key[rest[t]]);
+        int highest = 0;
+        int equal = 0;
+        for (int t = 0; t < unrevealed; ++t) {
+            if (key[rest[t]] == highestKey) {
+                highest = t;
+                ++equal;
+            }
         }
-        bool tied = false;
-        for (int t = 0; t < unrevealed; ++t)
-            tied |= t != highest && key[rest[t]] == highestKey;
+        const bool tied = equal > 1;
         if (tied) {
             sort_literally();
             return;
