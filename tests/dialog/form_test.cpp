@@ -7,14 +7,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -103,6 +106,152 @@ TEST(Form, OtherWidgetsStartAsTheUserFirstSeesThem)
     EXPECT_EQ(f->quitPushButton->text(), "&Quit");
 }
 
+// Marks every translated text with the context it was asked for in.
+class ContextMarker : public QTranslator {
+public:
+    QString translate(const char* context, const char* sourceText, const char*,
+                      int) const override
+    {
+        return QString::fromLatin1(context) + '|' + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+// Every text the form shows, with the text it was made from.
+std::vector<std::pair<QString, const char*>> formTexts(const korvelBase& f)
+{
+    return {
+        {f.windowTitle(), "korvel"},
+        {f.TabWidget2->tabText(0), "&OT system"},
+        {f.TabWidget2->tabText(1), "&Files"},
+        {f.TabWidget2->tabText(2), "&Experiment"},
+        {f.inputLabel->text(), "number of inputs"},
+        {f.outputLabel->text(), "number of outputs"},
+        {f.TextLabel3->text(), "number of constraints"},
+        {f.TextLabel4->text(), "number of \nequivalence classes"},
+        {f.genTextLabel->text(), "GEN <-"},
+        {f.scriptTextLabel->text(), "scriptfile <-"},
+        {f.conTextLabel->text(), "starfile <->"},
+        {f.freqTextLabel->text(), "frequencies ->"},
+        {f.rankingTextLabel->text(), "rankings ->"},
+        {f.genToolButton->text(), "..."},
+        {f.scriptToolButton->text(), "..."},
+        {f.conToolButton->text(), "..."},
+        {f.freqToolButton->text(), "..."},
+        {f.rankingToolButton->text(), "..."},
+        {f.CompilePushButton->text(), "&Compile"},
+        {f.EvolutionLabel->text(), "type of experiment"},
+        {f.EvolutionComboBox->itemText(0), "Evolution"},
+        {f.EvolutionComboBox->itemText(1), "Learning"},
+        {f.TextLabel1->text(), "step size"},
+        {f.observationTextLabel->text(), "number of observations"},
+        {f.TextLabel1_3->text(), "noise"},
+        {f.noiseTextLabel2->text(), "*0.1"},
+        {f.plasticityTextLabel->text(), "plasticity"},
+        {f.plasticityLabel2->text(), "*0.001"},
+        {f.initialTextLabel->text(), "initial ranking"},
+        {f.generationTextLabel->text(), "number of generations"},
+        {f.bievalCheckBox->text(), "bidirectional evaluation"},
+        {f.bilearningCheckBox->text(), "bidirectional learning"},
+        {f.startPushButton->text(), "&Start"},
+        {f.quitPushButton->text(), "&Quit"},
+    };
+}
+
+TEST(Form, EveryTextIsTranslatedInTheFormsContext)
+{
+    struct Case {
+        const char* name;
+        bool translated;
+        QString prefix;
+    };
+    const Case cases[] = {
+        {"no translator", false, QString()},
+        {"marking translator", true, QStringLiteral("korvelBase|")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory dir;
+        ContextMarker marker;
+        if (c.translated)
+            QCoreApplication::installTranslator(&marker);
+        // Built through the derived class: the texts still belong to the form.
+        std::unique_ptr<korvelBase> f(
+            new Korvel(nullptr, "Korvel", true, Qt::WindowFlags()));
+        QCoreApplication::removeTranslator(&marker);
+        for (const auto& [shown, source] : formTexts(*f))
+            EXPECT_EQ(shown, c.prefix + QString::fromLatin1(source));
+    }
+}
+
+// A layout drawn as text: widgets by object name, spacers as "~", nested
+// layouts in brackets. Checks the spacing, margins and spacers on the way.
+QString drawLayout(QLayout* layout)
+{
+    EXPECT_EQ(layout->spacing(), 6);
+    EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    QStringList parts;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            parts << widget->objectName();
+        } else if (QSpacerItem* spacer = item->spacerItem()) {
+            EXPECT_EQ(spacer->sizeHint(), QSize(20, 20));
+            EXPECT_EQ(spacer->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+            EXPECT_EQ(spacer->sizePolicy().verticalPolicy(), QSizePolicy::Minimum);
+            parts << QStringLiteral("~");
+        } else if (QLayout* inner = item->layout()) {
+            parts << '[' + drawLayout(inner) + ']';
+        }
+    }
+    return parts.join(' ');
+}
+
+TEST(Form, BoxesHoldTheirRowsAndSpacers)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    struct Frame {
+        const char* name;
+        const char* drawing;
+    };
+    const Frame frames[] = {
+        {"Layout19", "TabWidget2 [startPushButton ~ quitPushButton]"},
+        {"Layout70", "[inputLabel ~ inputSpinBox] [outputLabel ~ outputSpinBox] "
+                     "[TextLabel3 ~ constraintSpinBox] [TextLabel4 ~ eqSpinBox]"},
+        {"Layout18", "[genTextLabel ~ genToolButton genLineEdit] "
+                     "[scriptTextLabel ~ scriptToolButton scriptLineEdit] "
+                     "[conTextLabel ~ conToolButton conLineEdit] "
+                     "[freqTextLabel ~ freqToolButton freqLineEdit] "
+                     "[rankingTextLabel ~ rankingToolButton rankingLineEdit] "
+                     "[~ CompilePushButton ~]"},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        QWidget* widget = f->findChild<QWidget*>(frame.name);
+        ASSERT_NE(widget, nullptr);
+        ASSERT_NE(widget->layout(), nullptr);
+        EXPECT_EQ(drawLayout(widget->layout()), frame.drawing);
+        // Every widget of the frame's layouts has the frame as its parent.
+        for (QString name : QString::fromLatin1(frame.drawing).split(' ')) {
+            name.remove('[').remove(']');
+            if (name == QLatin1String("~"))
+                continue;
+            QWidget* child = f->findChild<QWidget*>(name);
+            ASSERT_NE(child, nullptr) << name.toStdString();
+            EXPECT_EQ(child->parentWidget(), widget) << name.toStdString();
+        }
+    }
+    auto* grid = f->findChild<QWidget*>("Layout20")->layout();
+    EXPECT_EQ(grid->spacing(), 6);
+    EXPECT_EQ(grid->contentsMargins(), QMargins(0, 0, 0, 0));
+    auto* gridLayout = qobject_cast<QGridLayout*>(grid);
+    ASSERT_NE(gridLayout, nullptr);
+    EXPECT_EQ(drawLayout(gridLayout->itemAtPosition(3, 1)->layout()),
+              "noiseSpinBox noiseTextLabel2");
+    EXPECT_EQ(drawLayout(gridLayout->itemAtPosition(4, 1)->layout()),
+              "plasticitySpinBox plasticityLabel2");
+}
+
 TEST(Form, ExperimentPageGridPlacesEveryWidgetInItsCell)
 {
     std::unique_ptr<korvelBase> f(newForm());
@@ -136,13 +285,30 @@ TEST(Form, ExperimentPageGridPlacesEveryWidgetInItsCell)
     EXPECT_EQ(grid->columnCount(), 2);
 }
 
+// Layouts only act on a shown widget, so the dialog is shown before it is
+// resized: a layout of the dialog's own would move the outer frame.
 TEST(Form, ResizingTheDialogLeavesTheContentsInPlace)
 {
     std::unique_ptr<korvelBase> f(newForm());
-    QWidget* frame = f->findChild<QWidget*>("Layout19");
-    ASSERT_NE(frame, nullptr);
+    f->show();
     f->resize(800, 600);
-    EXPECT_EQ(frame->geometry(), QRect(22, 12, 350, 320));
+    QCoreApplication::processEvents();
+    struct Frame {
+        const char* name;
+        QRect geometry;
+    };
+    const Frame frames[] = {
+        {"Layout19", QRect(22, 12, 350, 320)},
+        {"Layout70", QRect(5, 12, 320, 230)},
+        {"Layout18", QRect(5, 12, 323, 230)},
+        {"Layout20", QRect(10, 10, 320, 230)},
+    };
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.name);
+        QWidget* widget = f->findChild<QWidget*>(frame.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->geometry(), frame.geometry);
+    }
 }
 
 TEST(Form, BuildingPrintsNoWarning)
