@@ -7,9 +7,11 @@
 
 #include "dialog/korvel.h"
 
+class Korvelrun;
 class QLCDNumber;
 class QLineEdit;
 class QTableWidget;
+class QuorrinRun;
 
 // The main dialog as the program uses it: the form plus the 18 settings,
 // which persist in ".korvelrc" in the working directory.
@@ -31,6 +33,11 @@ public:
     // Writes ".korvelrc" in the working directory from the members; the
     // first step of "&Start".
     void save_settings();
+
+    // What "&Compile" and "&Start" hand over: copies of the members, with
+    // noise and plasticity scaled from the boxes' units to the engine's.
+    void fill_compiler(QuorrinRun& compiler) const;
+    void fill_experiment(Korvelrun& experiment) const;
 
     int NInputs;
     int NOutputs;

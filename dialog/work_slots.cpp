@@ -5,17 +5,28 @@
 void Korvel::compile_slot()
 {
     QuorrinRun compiler;
+    fill_compiler(compiler);
+    compiler.run();
+}
+
+void Korvel::fill_compiler(QuorrinRun& compiler) const
+{
     compiler.NInputs = NInputs;
     compiler.NOutputs = NOutputs;
     compiler.NConstraints = NConstraints;
     compiler.scriptfile = scriptfile;
     compiler.starfile = starfile;
-    compiler.run();
 }
 
 void Korvel::run_experiment()
 {
     Korvelrun experiment;
+    fill_experiment(experiment);
+    experiment.run();
+}
+
+void Korvel::fill_experiment(Korvelrun& experiment) const
+{
     experiment.NInputs = NInputs;
     experiment.NOutputs = NOutputs;
     experiment.NConstraints = NConstraints;
@@ -36,5 +47,4 @@ void Korvel::run_experiment()
     experiment.evolution = evolution;
     experiment.corpusTable = corpusTable;
     experiment.generationsLCDNumber = generationsLCDNumber;
-    experiment.run();
 }
