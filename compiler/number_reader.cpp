@@ -6,33 +6,14 @@
 
 namespace {
 
-// Walks a UTF-16 text one code point at a time, so that a digit outside the
-// Basic Multilingual Plane counts as one digit.
-class CodePoints {
-public:
-    explicit CodePoints(QStringView text) : text_(text) {}
-
-    bool atEnd() const { return pos_ >= text_.size(); }
-
-    char32_t peek() const
-    {
-        const QChar first = text_[pos_];
-        if (first.isHighSurrogate() && pos_ + 1 < text_.size() && text_[pos_ + 1].isLowSurrogate())
-            return QChar::surrogateToUcs4(first, text_[pos_ + 1]);
-        return first.unicode();
-    }
-
-    void advance() { pos_ += QChar::requiresSurrogates(peek()) ? 2 : 1; }
-
-private:
-    QStringView text_;
-    qsizetype pos_ = 0;
-};
-
-void skipSpace(CodePoints& cursor)
+// A text is read one 16-bit code at a time: the two halves of a character
+// outside the Basic Multilingual Plane are surrogates, neither a digit nor
+// white space, so such a character makes the text no number.
+qsizetype skipSpace(QStringView text, qsizetype pos)
 {
-    while (!cursor.atEnd() && isNumberSpace(cursor.peek()))
-        cursor.advance();
+    while (pos < text.size() && isNumberSpace(text[pos].unicode()))
+        ++pos;
+    return pos;
 }
 
 } // namespace
@@ -53,29 +34,28 @@ bool isNumberSpace(char32_t c)
 
 int readNumber(QStringView text)
 {
-    CodePoints cursor(text);
-    skipSpace(cursor);
+    qsizetype pos = skipSpace(text, 0);
 
     bool negative = false;
-    if (!cursor.atEnd() && (cursor.peek() == U'-' || cursor.peek() == U'+')) {
-        negative = cursor.peek() == U'-';
-        cursor.advance();
+    if (pos < text.size() && (text[pos] == u'-' || text[pos] == u'+')) {
+        negative = text[pos] == u'-';
+        ++pos;
     }
 
     // The magnitude of the most negative int; anything beyond it is out of
     // range whatever the sign, so the digits need not be kept any longer.
     constexpr std::int64_t limit = std::int64_t(std::numeric_limits<int>::max()) + 1;
     std::int64_t magnitude = 0;
-    bool anyDigit = false;
-    while (!cursor.atEnd() && QChar::category(cursor.peek()) == QChar::Number_DecimalDigit) {
+    const qsizetype firstDigit = pos;
+    while (pos < text.size() && text[pos].category() == QChar::Number_DecimalDigit) {
         if (magnitude <= limit)
-            magnitude = magnitude * 10 + QChar::digitValue(cursor.peek());
-        anyDigit = true;
-        cursor.advance();
+            magnitude = magnitude * 10 + text[pos].digitValue();
+        ++pos;
     }
-    skipSpace(cursor);
+    const bool anyDigit = pos > firstDigit;
+    pos = skipSpace(text, pos);
 
-    if (!anyDigit || !cursor.atEnd())
+    if (!anyDigit || pos != text.size())
         return 0;
     const std::int64_t value = negative ? -magnitude : magnitude;
     if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())

@@ -17,7 +17,8 @@ bool ScriptLineReader::next(QString& line, int& lineNumber)
             return true;
         }
         qsizetype start = 0;
-        while (start < raw.size() && raw[start].isSpace())
+        // Not QChar::isSpace, which also takes the next-line control U+0085.
+        while (start < raw.size() && isNumberSpace(raw[start].unicode()))
             ++start;
         if (start == raw.size())
             continue; // swallowed whole by the white space after the line before

@@ -104,6 +104,10 @@ TEST_F(CompileRun, ScriptsGiveTheirStarFilesByteForByte)
         { "counts that read as 1", "A:o>1;\nA:o>1;0\nA:o>1;-5\nA:o>1;2x\nA:o>1;2;3\nA:o>1;99999999999\n", 1, 2, 1,
           "% A\n0\t6\t\n\n\n", 0 },
         { "counts with a blank or a plus", "A:o>1; 3\nA:o>1;+3\n", 1, 2, 1, "% A\n0\t6\t\n\n\n", 0 },
+        // Arabic-Indic three counts 3; a digit outside the Basic Multilingual
+        // Plane is no digit, so its count is 1.
+        { "counts in digits of other scripts", "A:o>0;\xD9\xA3\nA:o>0;\xF0\x9D\x9F\x90\n", 1, 1, 1,
+          "% A\n4\t\n\n\n", 0 },
         { "sums stop at the largest count", "A:o>0;2147483647\nA:o>0;1\nA:o>0;2147483000\n", 1, 1, 1,
           "% A\n2147483647\t\n\n\n", 0 },
         { "names outside Latin-1", "\xC5\x9C\xE2\x80\x94\xE5\x90\x8D:o>0\n", 1, 1, 1,

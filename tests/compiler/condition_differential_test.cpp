@@ -43,10 +43,12 @@ public:
 
     int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
-    // Any text over the characters that matter to the language.
+    // Any text over the characters that matter to the language, with a
+    // digit and a blank of other scripts and the two surrogate halves of a
+    // digit outside the Basic Multilingual Plane, drawn one by one.
     QString characterSoup()
     {
-        static const QString alphabet = QStringLiteral("io0123456789()!=<>&|-+ x");
+        static const QString alphabet = QString::fromUtf16(u"io0123456789()!=<>&|-+ x\u0661\u00A0\U0001D7D0");
         QString text;
         const int length = below(31);
         for (int k = 0; k < length; ++k)

@@ -60,7 +60,7 @@ const std::vector<ConditionCase>& languageCases()
         { u"i>=000000000000000000002", [](int i, int) { return i >= 2; } },
         { u"o>\u0661", [](int, int o) { return o > 1; } },         // Arabic-Indic one
         { u"o<\uFF12", [](int, int o) { return o < 2; } },         // fullwidth two
-        { u"o>\U0001D7D0", [](int, int o) { return o > 2; } },     // mathematical bold two
+        { u"o>\U0001D7D0", [](int, int o) { return o > 0; } },     // surrogates, no digits
         { u"o>\u00A01\u2028", [](int, int o) { return o > 1; } },  // no-break space, line separator
         { u"o>\t1\r\n", [](int, int o) { return o > 1; } },
         { u"o>\u00851", [](int, int o) { return o > 0; } },        // NEL is no white space here

@@ -57,29 +57,29 @@ inline bool isSpaceForNumber(char32_t c)
            category == QChar::Separator_Paragraph;
 }
 
-// Spaces, a sign, digits, spaces, and nothing more; 0 otherwise.
+// Spaces, a sign, digits, spaces, and nothing more; 0 otherwise. Every
+// 16-bit code is one character, a surrogate half among them.
 inline int readNumber(const QString& text)
 {
-    const QList<uint> codes = text.toUcs4();
-    std::size_t k = 0;
-    const std::size_t n = std::size_t(codes.size());
-    while (k < n && isSpaceForNumber(codes[k]))
+    qsizetype k = 0;
+    const qsizetype n = text.size();
+    while (k < n && isSpaceForNumber(text[k].unicode()))
         k++;
     std::int64_t sign = 1;
-    if (k < n && (codes[k] == '-' || codes[k] == '+')) {
-        if (codes[k] == '-')
+    if (k < n && (text[k] == QLatin1Char('-') || text[k] == QLatin1Char('+'))) {
+        if (text[k] == QLatin1Char('-'))
             sign = -1;
         k++;
     }
-    const std::size_t firstDigit = k;
+    const qsizetype firstDigit = k;
     QString digits;
-    while (k < n && QChar::category(codes[k]) == QChar::Number_DecimalDigit) {
-        digits += QChar(u'0' + QChar::digitValue(codes[k]));
+    while (k < n && text[k].category() == QChar::Number_DecimalDigit) {
+        digits += QChar(u'0' + text[k].digitValue());
         k++;
     }
     if (k == firstDigit)
         return 0;
-    while (k < n && isSpaceForNumber(codes[k]))
+    while (k < n && isSpaceForNumber(text[k].unicode()))
         k++;
     if (k != n)
         return 0;

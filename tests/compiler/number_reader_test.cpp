@@ -24,7 +24,6 @@ TEST(NumberReader, ReadsWholeTextsAsOneNumberOrZero)
         { u"\u0663\u0660", 30 },                     // Arabic-Indic digits
         { u"\u0967\u0968", 12 },                     // Devanagari digits
         { u"\uFF19", 9 },                            // fullwidth nine
-        { u"1\U0001D7D0", 12 },                      // a digit outside the Basic Multilingual Plane
         { u"2147483647", 2147483647 },
         { u"-2147483648", -2147483647 - 1 },
         { u"2147483648", 0 },
@@ -52,6 +51,11 @@ TEST(NumberReader, ReadsWholeTextsAsOneNumberOrZero)
         { u"\uFF0D1", 0 },     // fullwidth hyphen-minus is no sign
         { u"\xD835", 0 },      // a lone surrogate
         { u"1\xDFD0", 0 },
+        // A digit outside the Basic Multilingual Plane is two 16-bit codes,
+        // surrogates both, and neither of them is a decimal digit.
+        { u"\U0001D7D0", 0 },
+        { u"1\U0001D7D0", 0 },
+        { u"\U000104A3", 0 }, // Osmanya digit three
     };
     for (const NumberCase& c : cases) {
         const QString text = QString::fromUtf16(c.text);

@@ -43,8 +43,10 @@ std::vector<QString> readWithSkipWhiteSpace(const QByteArray& bytes)
 TEST(ScriptLines, ReadsAsReadLineWithSkipWhiteSpaceDoes)
 {
     // Blanks, line ends of every kind, and the white space of other scripts.
+    // Not the next-line control U+0085, which the toolkit's skipWhiteSpace
+    // skips but a script's white space does not include (see below).
     const std::vector<QByteArray> pieces = { " ", "\t", "\r", "\n", "\r\n", "\v", "\f", "A", ":", "o>1",
-                                             "\xC2\xA0", "\xC2\x85", "\xE2\x80\xA8", "\xE3\x80\x80", "\xC3\xA9" };
+                                             "\xC2\xA0", "\xE2\x80\xA8", "\xE3\x80\x80", "\xC3\xA9" };
     std::mt19937 random(7);
     for (int k = 0; k < 20000; ++k) {
         QByteArray bytes;
@@ -68,6 +70,22 @@ TEST(ScriptLines, CountsTheFilesLines)
     const auto leadingEmpty = readAll("\n\nA:o>1");
     const std::vector<std::pair<QString, int>> expectedLeadingEmpty = { { "", 1 }, { "A:o>1", 3 } };
     EXPECT_EQ(leadingEmpty, expectedLeadingEmpty);
+}
+
+TEST(ScriptLines, WhiteSpaceIsSeparatorsAndTheCodesNineToThirteenOnly)
+{
+    // U+0085 (next line) is a control character, U+200B (zero-width space)
+    // a format character: neither is skipped before a line.
+    const std::vector<std::pair<QByteArray, std::vector<std::pair<QString, int>>>> cases = {
+        { "A\n\xC2\x85" "B:o>1\n", { { "A", 1 }, { u"\u0085B:o>1"_qs, 2 } } },
+        { "A\n\xC2\x85\nB", { { "A", 1 }, { u"\u0085"_qs, 2 }, { "B", 3 } } },
+        { "A\n \xE2\x80\x8B" "B", { { "A", 1 }, { u"\u200BB"_qs, 2 } } },
+        { "A\n\xE2\x80\xA9\xC2\xA0\x0B" "B", { { "A", 1 }, { "B", 2 } } },
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.toPercentEncoding().toStdString());
+        EXPECT_EQ(readAll(bytes), expected);
+    }
 }
 
 struct CutCase {
