@@ -105,7 +105,9 @@ public:
                                std::vector<long long>& cumulativeTokens);
 
     // Fills violationsBySlot and violationsByInput from the violation
-    // pattern; once per run.
+    // pattern. RunGenerations does so before its first generation; whoever
+    // calls LearnObservation or ProduceCorpus alone must have done so since
+    // the violation pattern was last filled.
     void BuildViolationLayouts(RunTables& tables);
     // One observation: fresh ranking, the observed token, the learning steps.
     void LearnObservation(RunTables& tables);
