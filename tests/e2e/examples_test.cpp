@@ -29,6 +29,26 @@ QByteArray file_bytes(const QString& path)
     return file.readAll();
 }
 
+// One vector of numbers per non-empty line that is no generation header.
+std::vector<std::vector<double>> number_lines(const QString& path)
+{
+    std::vector<std::vector<double>> lines;
+    for (const QString& line : QString::fromLatin1(file_bytes(path)).split('\n')) {
+        if (line.isEmpty() || line.startsWith(':'))
+            continue;
+        std::vector<double> numbers;
+        for (const QString& field : line.split('\t', Qt::SkipEmptyParts))
+            numbers.push_back(field.toDouble());
+        lines.push_back(numbers);
+    }
+    return lines;
+}
+
+struct RunResult {
+    std::vector<std::vector<double>> rankings;   // one line each
+    std::vector<std::vector<double>> corpus;     // rows of every generation
+};
+
 class Example {
 public:
     explicit Example(const QString& name)
@@ -58,9 +78,12 @@ public:
         compiler.run();
     }
 
-    // Runs the example's experiment, seeded, with its outputs in `outdir`.
-    void run(std::int32_t seed, const QString& outdir) const
+    // Runs the example's experiment, seeded, and reads back both outputs.
+    RunResult run(std::int32_t seed) const
     {
+        QTemporaryDir outdir;
+        if (!outdir.isValid())
+            ADD_FAILURE() << "no temporary folder";
         Korvelrun experiment;
         experiment.random.state = -seed;
         experiment.NInputs = number("NInputs");
@@ -75,33 +98,20 @@ public:
         experiment.Plasticity = leading_double(text("Plasticity")) * 0.001;
         experiment.genfile = file("genfile");
         experiment.starfile = file("starfile");
-        experiment.con_outputfile = outdir + "/rankings";
-        experiment.gen_outputfile = outdir + "/frequencies";
+        experiment.con_outputfile = outdir.filePath("rankings");
+        experiment.gen_outputfile = outdir.filePath("frequencies");
         experiment.bi_eval = number("bi_eval") != 0;
         experiment.bi_learn = number("bi_learn") != 0;
         experiment.evolution = number("evolution") != 0;
         experiment.run();
+        return {number_lines(experiment.con_outputfile),
+                number_lines(experiment.gen_outputfile)};
     }
 
 private:
     QString name_;
     QMap<QString, QString> settings_;
 };
-
-// One vector of numbers per non-empty line that is no generation header.
-std::vector<std::vector<double>> number_lines(const QString& path)
-{
-    std::vector<std::vector<double>> lines;
-    for (const QString& line : QString::fromLatin1(file_bytes(path)).split('\n')) {
-        if (line.isEmpty() || line.startsWith(':'))
-            continue;
-        std::vector<double> numbers;
-        for (const QString& field : line.split('\t', Qt::SkipEmptyParts))
-            numbers.push_back(field.toDouble());
-        lines.push_back(numbers);
-    }
-    return lines;
-}
 
 const std::int32_t kSeeds[] = {1, 20261214, 777};
 
@@ -136,11 +146,8 @@ TEST(VariationExample, SettlesASmallDistanceApartAndKeepsTheProportion)
     const Example example("variation");
     for (const std::int32_t seed : kSeeds) {
         SCOPED_TRACE(seed);
-        QTemporaryDir out;
-        ASSERT_TRUE(out.isValid());
-        example.run(seed, out.path());
-
-        const auto rankings = number_lines(out.filePath("rankings"));
+        const RunResult result = example.run(seed);
+        const auto& rankings = result.rankings;
         ASSERT_EQ(rankings.size(), 200u);
         // Constraint 1 (NoCoda) penalises the majority form [pat],
         // constraint 2 (Max) the minority form [pa].
@@ -152,7 +159,7 @@ TEST(VariationExample, SettlesASmallDistanceApartAndKeepsTheProportion)
             EXPECT_LT(distance, 2.4) << "line " << line + 1;
         }
 
-        const auto corpus = number_lines(out.filePath("frequencies"));
+        const auto& corpus = result.corpus;
         ASSERT_EQ(corpus.size(), 1u);
         ASSERT_EQ(corpus[0].size(), 2u);
         EXPECT_EQ(corpus[0][0] + corpus[0][1], 1000);
@@ -170,11 +177,8 @@ TEST(MeaningFormExample, FrequentMeaningTakesShortFormAndRareTakesLong)
     const Example example("meaning-form");
     for (const std::int32_t seed : kSeeds) {
         SCOPED_TRACE(seed);
-        QTemporaryDir out;
-        ASSERT_TRUE(out.isValid());
-        example.run(seed, out.path());
-
-        const auto rows = number_lines(out.filePath("frequencies"));
+        const RunResult result = example.run(seed);
+        const auto& rows = result.corpus;
         ASSERT_EQ(rows.size(), 200u);   // 100 generations of 2 meanings
         // The last 50 generations: frequent meaning short, rare meaning long.
         for (std::size_t g = 50; g < 100; ++g) {
@@ -186,7 +190,7 @@ TEST(MeaningFormExample, FrequentMeaningTakesShortFormAndRareTakesLong)
             EXPECT_GE(rare[1], 7) << "generation " << g + 1;
         }
 
-        const auto rankings = number_lines(out.filePath("rankings"));
+        const auto& rankings = result.rankings;
         ASSERT_EQ(rankings.size(), 100u);
         // Constraints: *Long, *Rare, Short=Frequent, Long=Rare.
         EXPECT_GT(rankings.back()[3], rankings.back()[1]) << "Long=Rare over *Rare";
