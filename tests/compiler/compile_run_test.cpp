@@ -140,6 +140,20 @@ TEST_F(CompileRun, ScriptAndStarFileMayBeOneFile)
     EXPECT_TRUE(shownBoxes.empty());
 }
 
+TEST_F(CompileRun, FileNamesOutsideLatin1ReachTheirOwnFiles)
+{
+    // A name squeezed through Latin-1 would turn into question marks and
+    // read or write some other file.
+    const QString script = path(QString::fromUtf16(u"\u540D\u015C.script"));
+    const QString star = path(QString::fromUtf16(u"\u540D\u015C.star"));
+    writeFile(script, "A:o>0\n");
+    writeFile(path("??.script"), "B:o>0\n");
+    compile(1, 1, 1, script, star);
+    EXPECT_EQ(readFile(star), "% A\n1\t\n\n\n");
+    EXPECT_FALSE(QFile::exists(path("??.star")));
+    EXPECT_TRUE(shownBoxes.empty());
+}
+
 TEST_F(CompileRun, AScriptThatCannotBeOpenedLeavesTheStarFileAlone)
 {
     QDir(dir.path()).mkdir("folder");
