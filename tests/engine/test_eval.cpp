@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +86,11 @@ struct BestOutputCase {
     int input;
     int expected;
 };
+
+void PrintTo(const BestOutputCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BestOutputTest : public ::testing::TestWithParam<BestOutputCase> {};
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -166,7 +167,13 @@ struct Settings {
     int generations;
     int observations;
     int stepSize;
+    double noise = 2.0;   // 0 leaves selection points equal to the values: ties
 };
+
+void PrintTo(const Settings& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class GenerationLoopTest : public ::testing::TestWithParam<Settings> {
 protected:
@@ -179,6 +186,7 @@ protected:
         e.run.NGenerations = p.generations;
         e.run.NObservations = p.observations;
         e.run.StepSize = p.stepSize;
+        e.run.Noise = p.noise;
         Recording out;
         clear_gaussian_spare();
         if (plain)
@@ -217,7 +225,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Settings{"EvolutionBiEvalOnly", true, false, true, 3, 500, 0},
                       Settings{"EvolutionBiLearnOnly", false, true, true, 3, 500, 0},
                       Settings{"EvolutionBidirectional", true, true, true, 3, 500, 0},
-                      Settings{"NoObservations", true, true, true, 2, 0, 0}),
+                      Settings{"NoObservations", true, true, true, 2, 0, 0},
+                      Settings{"TiedSelectionPoints", false, false, true, 3, 300, 0, 0.0},
+                      Settings{"TiedSelectionPointsBidirectional", true, true, true, 3, 300, 0,
+                               0.0}),
     [](const ::testing::TestParamInfo<Settings>& info) { return info.param.name; });
 
 // A line after every observation index k (from 0) with k mod StepSize 0 in

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ struct SortCase {
     std::vector<double> selectionPoints;
     std::vector<int> ranking;
 };
+
+void PrintTo(const SortCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class QzsortTest : public ::testing::TestWithParam<SortCase> {};
 
