@@ -9,8 +9,10 @@ class QIODevice;
 // Delivers a constraint script's lines as readLine followed by
 // skipWhiteSpace would: the first line whole (it may be empty or begin with
 // blanks), every later line without its leading white space, and lines of
-// white space alone after the first not at all. Unlike skipWhiteSpace it
-// keeps count of the file's lines, so that a message can name one.
+// white space alone after the first not at all. White space is the codes 9
+// to 13 and the Unicode separators, so unlike the toolkit's skipWhiteSpace
+// it leaves U+0085 in place; and it keeps count of the file's lines, so
+// that a message can name one.
 class ScriptLineReader {
 public:
     explicit ScriptLineReader(QIODevice* device);
