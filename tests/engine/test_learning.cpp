@@ -14,10 +14,11 @@
 #include "engine/ot_system.h"
 
 // Counts heap allocations while a test asks for it, to show that the
-// generation loop reuses the run's tables.
+// generation loop reuses the run's tables. Only the asking thread counts:
+// the toolkit may allocate on threads of its own meanwhile.
 namespace {
-bool countingAllocations = false;
-long allocationCount = 0;
+thread_local bool countingAllocations = false;
+thread_local long allocationCount = 0;
 } // namespace
 
 void* operator new(std::size_t size)
