@@ -87,7 +87,11 @@ cd "$work"
 "$korvel" >korvel.log 2>&1 &
 pid=$!
 
+program_ended() {
+    ! kill -0 "$pid" 2>/dev/null
+}
 dialog_window() {
+    program_ended && fail "the program ended before its dialog appeared"
     dialog=$(xdotool search --onlyvisible --name '^korvel$' 2>/dev/null | head -n 1)
     [ -n "$dialog" ]
 }
@@ -132,10 +136,6 @@ star_written() {
 run_finished() {
     lines_of "$rankings" "$ranking_lines" && lines_of "$frequencies" "$frequency_lines"
 }
-program_ended() {
-    ! kill -0 "$pid" 2>/dev/null
-}
-
 press_until 10 alt+f alt+c -- star_written || fail "Compile wrote no whole star file"
 cmp "$starfile" "$example/$starfile" ||
     fail "the star file written by Compile differs from the committed one"
