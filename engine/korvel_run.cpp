@@ -48,6 +48,15 @@ QString setting_needs(const char* setting, int value, const char* when)
         .arg(QLatin1String(when));
 }
 
+// A settings file can hold a negative size that no spin box shows; no table
+// can have a negative number of rows.
+QString size_is_negative(const char* setting, int value)
+{
+    return QStringLiteral("%1 is %2, but it must not be negative.")
+        .arg(QLatin1String(setting))
+        .arg(value);
+}
+
 } // namespace
 
 void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_warning_box;
@@ -56,6 +65,12 @@ void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = sho
 // The settings outside which drawing, learning or evaluating cannot work.
 static QString limits_problem(const Korvelrun& run)
 {
+    if (run.NInputs < 0)
+        return size_is_negative("NInputs", run.NInputs);
+    if (run.NOutputs < 0)
+        return size_is_negative("NOutputs", run.NOutputs);
+    if (run.NConstraints < 0)
+        return size_is_negative("NConstraints", run.NConstraints);
     const bool observes = run.NObservations >= 1;
     if (observes && run.NInputs < 1)
         return setting_needs("NInputs", run.NInputs, "when observations are drawn");
