@@ -190,10 +190,12 @@ TEST(Eval, InputsAloneInTheirClassMakeBidirectionalEvaluationInert)
     }
 }
 
-// BestOutput asks IsOptimalInput once per slot instead of twice per
-// comparison; the winner must be the plain scan's in every case, including
-// the non-transitive comparisons that bidirectional evaluation allows.
-TEST(Eval, BestOutputMatchesThePlainScan)
+// Every answer of the five methods must be the rules' own, on systems with
+// ties, non-candidates and entries below -1, with and without bidirectional
+// evaluation. BestOutput asks IsOptimalInput once per slot instead of twice
+// per comparison, which must not change its winner, including where
+// bidirectional evaluation makes the comparison non-transitive.
+TEST(Eval, AnswersAsTheRulesOnRandomSystems)
 {
     std::mt19937 rng(2024);
     for (int trial = 0; trial < 3000; ++trial) {
@@ -203,8 +205,25 @@ TEST(Eval, BestOutputMatchesThePlainScan)
         const int classes = 1 + trial % 3;
         const OtSystem s = random_system(rng, inputs, outputs, constraints, classes,
                                          trial % 5 != 0);
-        for (int i = 0; i < inputs; ++i)
-            ASSERT_EQ(s.best_output(i), literal_best_output(s, i)) << "trial " << trial;
+        Eval e = s.eval();
+        const LiteralEval rules{e, s.ranking, s.violations, s.generator};
+        for (int i = 0; i < inputs; ++i) {
+            ASSERT_EQ(s.best_output(i), rules.best_output(i)) << "trial " << trial;
+            for (int o = 0; o < outputs; ++o) {
+                ASSERT_EQ(s.best_input(i, o), rules.best_input(i, o)) << "trial " << trial;
+                ASSERT_EQ(e.IsOptimalInput(i, o, s.ranking, s.violations, s.generator),
+                          rules.is_optimal_input(i, o))
+                    << "trial " << trial;
+                for (int b = 0; b < outputs; ++b)
+                    ASSERT_EQ(e.IsBetterOutput(i, o, b, s.ranking, s.violations, s.generator),
+                              rules.is_better_output(i, o, b))
+                        << "trial " << trial;
+                for (int q = 0; q < inputs; ++q)
+                    ASSERT_EQ(e.IsBetterInput(i, q, o, s.ranking, s.violations, s.generator),
+                              rules.is_better_input(i, q, o))
+                        << "trial " << trial;
+            }
+        }
     }
 }
 

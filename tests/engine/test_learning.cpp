@@ -88,8 +88,8 @@ public:
 };
 
 // The generation loop written out plainly: the literal walk of
-// RandomCandidate and the plain BestOutput scan, with the learning steps and
-// production spelled out. The engine's loop must give the same draws and
+// RandomCandidate, the full sort and the evaluation spelled out from its
+// rules, with the learning steps and production spelled out. The engine's loop must give the same draws and
 // the same numbers to the last bit.
 void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
 {
@@ -117,7 +117,7 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
                     t.values[c] -= run.Plasticity;
             }
             if (run.bi_learn) {
-                const int b = t.eval.BestInput(i, o, t.ranking, t.violations, t.generator);
+                const int b = plain_best_input(t.eval, i, o, t.ranking, t.violations, t.generator);
                 for (int c = 0; c < run.NConstraints; ++c) {
                     if (at(i, o, c) < at(b, o, c))
                         t.values[c] += run.Plasticity;
@@ -150,13 +150,17 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
     }
 }
 
-OtSystem learning_system(bool biEval, int seed)
+// Only -1 and counts, what a GEN file normally holds, unless the entries
+// below -1 that a GEN file may also hold are asked for: the scans pass over
+// them, the comparisons count them as present, and production adds them to
+// the input's token count.
+OtSystem learning_system(bool biEval, int seed, bool belowMinusOne = false)
 {
     std::mt19937 rng(seed);
     OtSystem s = random_system(rng, 6, 4, 4, 2, biEval);
-    // Only -1 and counts: what a GEN file normally holds.
-    for (int& entry : s.generator)
-        entry = entry < -1 ? 1 : entry;
+    if (!belowMinusOne)
+        for (int& entry : s.generator)
+            entry = entry < -1 ? 1 : entry;
     return s;
 }
 
@@ -169,6 +173,7 @@ struct Settings {
     int observations;
     int stepSize;
     double noise = 2.0;   // 0 leaves selection points equal to the values: ties
+    bool belowMinusOne = false;
 };
 
 void PrintTo(const Settings& c, std::ostream* out)
@@ -181,7 +186,7 @@ protected:
     Recording run_engine(bool plain)
     {
         const Settings& p = GetParam();
-        Experiment e(learning_system(p.biEval, 5), -20241214);
+        Experiment e(learning_system(p.biEval, 5, p.belowMinusOne), -20241214);
         e.run.bi_learn = p.biLearn;
         e.run.evolution = p.evolution;
         e.run.NGenerations = p.generations;
@@ -229,7 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Settings{"NoObservations", true, true, true, 2, 0, 0},
                       Settings{"TiedSelectionPoints", false, false, true, 3, 300, 0, 0.0},
                       Settings{"TiedSelectionPointsBidirectional", true, true, true, 3, 300, 0,
-                               0.0}),
+                               0.0},
+                      Settings{"EntriesBelowMinusOne", false, false, true, 3, 500, 0, 2.0, true},
+                      Settings{"EntriesBelowMinusOneBidirectional", true, true, true, 3, 500, 0,
+                               2.0, true}),
     [](const ::testing::TestParamInfo<Settings>& info) { return info.param.name; });
 
 // A line after every observation index k (from 0) with k mod StepSize 0 in
