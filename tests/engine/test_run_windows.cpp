@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -101,6 +102,65 @@ TEST_F(WholeRun, NullWindowsAreLeftOut)
     run.generationsLCDNumber = nullptr;
     run.run();
     EXPECT_EQ(read_bytes(run.gen_outputfile), evolution_frequencies(3, 3));
+}
+
+// The run's own progress dialog, looked at from inside each generation
+// through the table's change signal, and cancelled there: the next
+// generation's start must see the cancel and end the run.
+TEST_F(WholeRun, ProgressDialogCountsGenerationsAndItsCancelEndsTheRun)
+{
+    configure_small_experiment(run, folder, true);
+    run.NGenerations = 5;
+    struct Seen {
+        int generation;
+        int value;
+        int minimum;
+        int maximum;
+        QString label;
+        QString cancelText;
+        Qt::WindowModality modality;
+        bool hasParent;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&table, &QTableWidget::itemChanged, [&](QTableWidgetItem* item) {
+        // The placeholders of the set-up come before the first generation.
+        const int g = counter.intValue();
+        if (g < 1 || (!seen.empty() && seen.back().generation == g))
+            return;
+        QProgressDialog* progress = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<QProgressDialog*>(widget))
+                progress = candidate;
+        ASSERT_NE(progress, nullptr);
+        const auto buttons = progress->findChildren<QPushButton*>();
+        seen.push_back({g, progress->value(), progress->minimum(), progress->maximum(),
+                        progress->labelText(), buttons.size() == 1 ? buttons[0]->text() : "?",
+                        progress->windowModality(), progress->parentWidget() != nullptr});
+        // Every generation shows the same corpus; a changed cell makes the
+        // next generation's text a change again.
+        item->setText(QString());
+        if (g == 2)
+            progress->cancel();
+    });
+    run.run();
+
+    ASSERT_EQ(seen.size(), 2u);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(seen[k].generation, k + 1);
+        EXPECT_EQ(seen[k].value, k + 1);
+        EXPECT_EQ(seen[k].minimum, 0);
+        EXPECT_EQ(seen[k].maximum, 5);
+        EXPECT_EQ(seen[k].label, "");
+        EXPECT_EQ(seen[k].cancelText, "&Cancel");
+        EXPECT_EQ(seen[k].modality, Qt::ApplicationModal);
+        EXPECT_FALSE(seen[k].hasParent);
+    }
+    EXPECT_EQ(counter.intValue(), 3) << "generation 3 began and saw the cancel";
+    EXPECT_EQ(read_bytes(run.con_outputfile), evolution_rankings(2));
+    EXPECT_EQ(read_bytes(run.gen_outputfile), evolution_frequencies(2, 5));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QProgressDialog*>(widget), nullptr) << "the dialog is the run's";
 }
 
 struct TableSize {
