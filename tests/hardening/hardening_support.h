@@ -34,7 +34,7 @@ public:
 
     // Every file and folder below the working directory, by relative name;
     // a folder's entry ends in "/" and has no bytes. The settings file is
-    // left out: "&Start" rewrites it by design.
+    // left out: "&Start" always rewrites it.
     QMap<QString, QByteArray> snapshot() const;
 
 private:

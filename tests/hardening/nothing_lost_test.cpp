@@ -168,6 +168,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"starfile", "folder"}},
                  [](const WorkingFolder& f) { f.make_folder("folder"); },
                  "folder"},
+        BadInput{"unwritable star file", {},
+                 [](const WorkingFolder& f) {
+                     QFile::setPermissions(f.path("star.txt"), QFileDevice::ReadOwner);
+                 },
+                 "star.txt", true},
         BadInput{"star file on a full device", {{"starfile", "/dev/full"}}, {}, "/dev/full"}),
     case_name);
 
