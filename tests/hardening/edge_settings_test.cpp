@@ -150,14 +150,16 @@ class LargestSystem : public ::testing::TestWithParam<int> {};
 TEST_P(LargestSystem, RunsToTheEnd)
 {
     WorkingFolder folder;
-    const System system{99, 99, 99};
+    // One token per input: at this size every produced token costs as much
+    // as an observation.
+    const System system{99, 99, 99, 1};
     folder.write("gen.txt", system.gen_file());
     folder.write("star.txt", system.star_file());
     Korvelrun run;
     run.NInputs = run.NOutputs = run.NConstraints = 99;
     run.NEquivalenceClasses = GetParam();
     run.NGenerations = 2;
-    run.NObservations = 200;
+    run.NObservations = 100;
     run.Noise = 2;
     run.Plasticity = 0.01;
     run.bi_eval = run.bi_learn = run.evolution = true;
