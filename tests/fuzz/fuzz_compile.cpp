@@ -1,11 +1,13 @@
 // A whole compilation of an arbitrary script, with sizes chosen by the input.
 // A compilation that reports no failure must leave a well-formed star file
-// of non-negative counts; one that reports a failure must leave the star
+// of non-negative counts, and where the literal procedure is quick enough,
+// the very bytes it gives; one that reports a failure must leave the star
 // file's old bytes in place; the script itself is never changed (unless it
 // is also the star file).
 
 #include "compiler/quorrinrun.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/reference_compiler.h"
 
 #include <QFile>
 #include <QByteArrayView>
@@ -15,6 +17,9 @@
 namespace {
 
 QStringList boxes;
+
+// Pairs times script bytes up to which the literal procedure is compared.
+const qint64 kLiteralWorkLimit = 50000;
 
 void record_box(const QString&, const QString& text)
 {
@@ -115,6 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("a failed compilation changed the star file", star);
     } else {
         check_star_file(star, compiler.NInputs, compiler.NOutputs, compiler.NConstraints);
+        // The literal procedure decides every condition afresh for every pair.
+        const qint64 work = qint64(compiler.NInputs) * compiler.NOutputs * script.size();
+        if (work <= kLiteralWorkLimit &&
+            star != reference_compiler::star_file(script, compiler.NInputs, compiler.NOutputs,
+                                                  compiler.NConstraints))
+            fail("the star file differs from the literal procedure's", star);
     }
     if (!star_is_script && read_file(compiler.scriptfile) != script)
         fail("the compilation changed its script", star);

@@ -1,0 +1,102 @@
+#ifndef KORVEL_TESTS_FUZZ_REFERENCE_COMPILER_H
+#define KORVEL_TESTS_FUZZ_REFERENCE_COMPILER_H
+
+// A constraint script compiled the slow, literal way, for comparison with
+// the compiler: the script's lines as a text stream hands them out, with the
+// white space after each line skipped, every clause cut at its first ":" and
+// first ";", names numbered in order of appearance, and every condition
+// decided afresh for every pair by the step-by-step procedure.
+
+#include "compiler/condition_oracle.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QMap>
+#include <QString>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+namespace reference_compiler {
+
+inline bool is_white_space(QChar c)
+{
+    return condition_oracle::isSpaceForNumber(c.unicode());
+}
+
+// The star file that compiling `script` gives. Conditions nest far less
+// deeply than the compiler's bound within the lengths the fuzzer makes, so
+// no clause is skipped for its nesting here.
+inline QByteArray star_file(const QByteArray& script, int inputs, int outputs, int constraints)
+{
+    QByteArray bytes = script;
+    QTextStream decoder(&bytes, QIODevice::ReadOnly);
+    QString text = decoder.readAll();
+    QTextStream lines(&text, QIODevice::ReadOnly);
+
+    QMap<QString, int> numbers;
+    QMap<int, QString> names;
+    int next = 1;
+    // counts[j][i][o], all counted from 1.
+    std::vector<long long> counts(std::size_t(constraints + 1) * (inputs + 1) * (outputs + 1), 0);
+    auto at = [&](int j, int i, int o) -> long long& {
+        return counts[(std::size_t(j) * (inputs + 1) + i) * (outputs + 1) + o];
+    };
+
+    for (;;) {
+        const QString line = lines.readLine();
+        if (line.isNull())
+            break;
+        qint64 position = lines.pos();
+        while (position < text.size() && is_white_space(text[position]))
+            ++position;
+        lines.seek(position);
+        if (line.isEmpty())
+            continue;
+
+        const int colon = int(line.indexOf(QLatin1Char(':')));
+        const int semicolon = int(line.indexOf(QLatin1Char(';')));
+        const QString name = colon >= 0 ? line.left(colon) : line;
+        const int condition_start = colon >= 0 ? colon + 1 : 0;
+        const int condition_end = semicolon > colon ? semicolon : int(line.size());
+        const QString condition = line.mid(condition_start, condition_end - condition_start);
+        const QString count_text = semicolon >= 0 ? line.mid(semicolon + 1) : line;
+
+        if (!numbers.contains(name)) {
+            numbers.insert(name, next);
+            names.insert(next, name);
+            ++next;
+        }
+        int count = count_text.isEmpty() ? 1 : condition_oracle::readNumber(count_text);
+        if (count <= 0)
+            count = 1;
+        if (next > constraints + 1)
+            continue;
+        const int j = numbers.value(name);
+        for (int i = 1; i <= inputs; ++i)
+            for (int o = 1; o <= outputs; ++o)
+                if (condition_oracle::evaluate(condition, i, o)) {
+                    long long& cell = at(j, i, o);
+                    cell = std::min<long long>(cell + count, INT_MAX);
+                }
+    }
+
+    QByteArray star;
+    for (int j = 1; j <= constraints; ++j) {
+        const QString name = names.value(j);
+        star += "% " + (name.isEmpty() ? QByteArray::number(j) : name.toUtf8()) + '\n';
+        for (int i = 1; i <= inputs; ++i) {
+            for (int o = 1; o <= outputs; ++o)
+                star += QByteArray::number(at(j, i, o)) + '\t';
+            star += '\n';
+        }
+        star += "\n\n";
+    }
+    return star;
+}
+
+} // namespace reference_compiler
+
+#endif
