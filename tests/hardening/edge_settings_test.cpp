@@ -180,6 +180,52 @@ TEST_P(LargestSystem, RunsToTheEnd)
 
 INSTANTIATE_TEST_SUITE_P(Hardening, LargestSystem, ::testing::Values(1, 99));
 
+// "&Compile" with the sizes at the ends of their boxes: a star file of one
+// block per constraint, one line per input and one count per output, and
+// one box for each clause beyond the constraints there are.
+struct CompileSizes {
+    int inputs;
+    int outputs;
+    int constraints;
+};
+
+void PrintTo(const CompileSizes& sizes, std::ostream* out)
+{
+    *out << sizes.inputs << " x " << sizes.outputs << " x " << sizes.constraints;
+}
+
+class CompileAtTheEdges : public ::testing::TestWithParam<CompileSizes> {};
+
+TEST_P(CompileAtTheEdges, WritesOneBlockPerConstraint)
+{
+    const CompileSizes& sizes = GetParam();
+    WorkingFolder folder;
+    folder.write("script.txt", "A:o>1;2\nB:i==o | i>50\nA:(o<3)->i==1;7\n");
+    auto dialog = hardening::make_dialog(folder, System{sizes.inputs, sizes.outputs, sizes.constraints});
+    BoxRecorder boxes;
+    dialog->compile_slot();
+
+    const int clauses_beyond = sizes.constraints >= 2 ? 0 : sizes.constraints == 1 ? 2 : 3;
+    EXPECT_EQ(BoxRecorder::texts().size(), clauses_beyond);
+    QList<QByteArray> lines = folder.read("star.txt").split('\n');
+    ASSERT_TRUE(lines.takeLast().isEmpty());
+    ASSERT_EQ(lines.size(), sizes.constraints * (sizes.inputs + 3));
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const qsizetype place = k % (sizes.inputs + 3);
+        if (place == 0)
+            EXPECT_TRUE(lines[k].startsWith("% "));
+        else if (place <= sizes.inputs)
+            EXPECT_EQ(lines[k].count('\t'), sizes.outputs);
+        else
+            EXPECT_TRUE(lines[k].isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hardening, CompileAtTheEdges,
+                         ::testing::Values(CompileSizes{0, 0, 0}, CompileSizes{99, 99, 99},
+                                           CompileSizes{99, 0, 1}, CompileSizes{0, 99, 99},
+                                           CompileSizes{1, 1, 99}, CompileSizes{99, 99, 0}));
+
 // Values that a settings file can hold although no spin box would show
 // them: the boxes keep their bounds while the members keep what was read.
 struct StoredValues {
