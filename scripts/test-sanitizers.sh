@@ -3,7 +3,8 @@
 # UndefinedBehaviorSanitizer in build-asan and runs it. Any report fails the
 # run: undefined behaviour aborts (-fno-sanitize-recover), and so do memory
 # errors and leaks. Only the toolkit's own findings are suppressed, each with
-# its reason, in tests/sanitizers/*.supp.
+# its reason, in tests/sanitizers/*.supp. The build folder is kept, so that a
+# second run rebuilds only what changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
