@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 Korvelrun::Korvelrun() = default;
 
@@ -139,14 +140,23 @@ void Korvelrun::CandidateFromSums(float u, int* observation,
 void Korvelrun::move_towards(std::vector<double>& values, const std::vector<int>& violations,
                              int observedAt, int rivalAt)
 {
-    const int* observed = violations.data() + observedAt;
-    const int* rival = violations.data() + rivalAt;
-    for (int c = 0; c < NConstraints; ++c) {
-        // Selected rather than branched on: the comparisons follow no
-        // pattern that a processor could predict.
-        const double up = values[c] + Plasticity;
-        const double down = values[c] - Plasticity;
-        values[c] = observed[c] < rival[c] ? up : (rival[c] < observed[c] ? down : values[c]);
+    const int* __restrict observed = violations.data() + observedAt;
+    const int* __restrict rival = violations.data() + rivalAt;
+    double* __restrict value = values.data();
+    // Adding -0 leaves every value as it is, -0 and +0 included, and adding
+    // -Plasticity is subtracting it, so one addition of a looked-up constant
+    // does all three cases without a branch: the comparisons follow no
+    // pattern that a processor could predict.
+    const double change[3] = {-Plasticity, -0.0, Plasticity};
+    const int n = NConstraints;
+    for (int c = 0; c < n; ++c) {
+        // The signs of the difference, taken from its bits in 64 bits so that
+        // huge counts cannot overflow and no comparison turns into a branch.
+        const std::uint64_t difference = static_cast<std::uint64_t>(
+            static_cast<std::int64_t>(rival[c]) - observed[c]);
+        const std::uint64_t fewer = (0 - difference) >> 63;   // observed < rival
+        const std::uint64_t more = difference >> 63;          // observed > rival
+        value[c] += change[1 + fewer - more];
     }
 }
 

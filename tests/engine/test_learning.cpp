@@ -363,6 +363,8 @@ TEST(LearningStep, MovesEachConstraintBySignOfTheViolationDifference)
         {{1, 0}, {0, 2}, {-1, 1}},            // the constraint comparison example
         {{0, 3, 2}, {0, 3, 2}, {0, 0, 0}},    // the same violations: no change
         {{5, 0, 1}, {1, 9, 1}, {-1, 1, 0}},   // size of the difference does not matter
+        // Counts at the ends of int, whose difference int cannot hold.
+        {{2147483647, -2147483647 - 1, 7}, {-2147483647 - 1, 2147483647, 7}, {-1, 1, 0}},
     };
     for (const Case& c : cases) {
         const int n = static_cast<int>(c.observed.size());
@@ -384,6 +386,22 @@ TEST(LearningStep, MovesEachConstraintBySignOfTheViolationDifference)
             EXPECT_EQ(biValues[k], 10.0 + 0.25 * c.steps[k]) << "constraint " << k;
         }
     }
+}
+
+// A constraint the step leaves alone keeps its value to the last bit,
+// whatever the value's sign.
+TEST(LearningStep, LeavesTiedConstraintsExactlyAsTheyWere)
+{
+    Korvelrun run;
+    run.NConstraints = 3;
+    run.NOutputs = 2;
+    run.Plasticity = 0.5;
+    const std::vector<int> pattern = {1, 1, 1, 1, 1, 1};
+    std::vector<double> values = {-0.0, 0.0, -3.25};
+    run.LearnUnidirectional(values, pattern, 0, 0, 1);
+    EXPECT_TRUE(std::signbit(values[0]));
+    EXPECT_FALSE(std::signbit(values[1]));
+    EXPECT_EQ(values[2], -3.25);
 }
 
 // Input 0's tokens all show slot 1; the learner, ranking constraint 0 on
