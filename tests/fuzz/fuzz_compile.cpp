@@ -18,8 +18,10 @@ namespace {
 
 QStringList boxes;
 
-// Pairs times script bytes up to which the literal procedure is compared.
-const qint64 kLiteralWorkLimit = 50000;
+// The literal procedure searches a whole condition again at every level of
+// it, for every pair: pairs times the script's length squared bounds its
+// work, and above this limit it is left out to keep the fuzzer fast.
+const qint64 kLiteralWorkLimit = 2000000;
 
 void record_box(const QString&, const QString& text)
 {
@@ -121,7 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         check_star_file(star, compiler.NInputs, compiler.NOutputs, compiler.NConstraints);
         // The literal procedure decides every condition afresh for every pair.
-        const qint64 work = qint64(compiler.NInputs) * compiler.NOutputs * script.size();
+        const qint64 pairs = qint64(compiler.NInputs) * compiler.NOutputs;
+        const qint64 work = pairs * script.size() * script.size();
         if (work <= kLiteralWorkLimit &&
             star != reference_compiler::star_file(script, compiler.NInputs, compiler.NOutputs,
                                                   compiler.NConstraints))
