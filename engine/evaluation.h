@@ -1,6 +1,7 @@
 #ifndef KORVEL_ENGINE_EVALUATION_H
 #define KORVEL_ENGINE_EVALUATION_H
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/eval.h"
@@ -151,20 +152,8 @@ public:
         for (int k = 0; n > 1 && k < eval.NConstraints; ++k) {
             const int* v = outputs.at(i, 0) + rank.top(k) * outputs.constraintStride;
             const int step = outputs.slotStride;
-            // One pass: a new least count restarts the list of survivors.
-            int least = v[survivors[0] * step];
-            int kept = 1;
-            for (int t = 1; t < n; ++t) {
-                const int slot = survivors[t];
-                const int count = v[slot * step];
-                if (count < least) {
-                    least = count;
-                    kept = 0;
-                }
-                if (count == least)
-                    survivors[kept++] = slot;
-            }
-            n = kept;
+            n = many_survivors(n) ? keep_least_in_two_passes(v, step, survivors, n)
+                                  : keep_least_in_one_pass(v, step, survivors, n);
         }
         return survivors[0];
     }
@@ -201,6 +190,47 @@ public:
     }
 
 private:
+    // Elimination's two ways to keep, in order, the survivors whose count
+    // in v (slot s at v[s x step]) is least; each returns how many remain.
+    // Among many slots the branches of the single pass, which no processor
+    // could predict, cost more than a second pass; among few, less.
+    static bool many_survivors(int n) { return n > 16; }
+
+    // A new least count restarts the list of survivors.
+    static int keep_least_in_one_pass(const int* v, int step, int* survivors, int n)
+    {
+        int least = v[survivors[0] * step];
+        int kept = 1;
+        for (int t = 1; t < n; ++t) {
+            const int slot = survivors[t];
+            const int count = v[slot * step];
+            if (count < least) {
+                least = count;
+                kept = 0;
+            }
+            if (count == least)
+                survivors[kept++] = slot;
+        }
+        return kept;
+    }
+
+    // The least count first, then the survivors that have it, without a
+    // branch on the counts. A slot is written back no further on than it
+    // was read, so the list is compacted in place.
+    static int keep_least_in_two_passes(const int* v, int step, int* survivors, int n)
+    {
+        int least = v[survivors[0] * step];
+        for (int t = 1; t < n; ++t)
+            least = std::min(least, v[survivors[t] * step]);
+        int kept = 0;
+        for (int t = 0; t < n; ++t) {
+            const int slot = survivors[t];
+            survivors[kept] = slot;
+            kept += v[slot * step] == least;
+        }
+        return kept;
+    }
+
     // The existence test of the comparisons: only -1 marks a non-candidate
     // there; other negative counts take part like candidates.
     static int compare_presence(int aEntry, int bEntry)

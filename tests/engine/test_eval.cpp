@@ -229,15 +229,24 @@ TEST(Eval, AnswersAsTheRulesOnRandomSystems)
 
 // Without bidirectional evaluation the generation loop finds the winner by
 // eliminating slots constraint by constraint; it must be the scan's winner,
-// including the cases where slot 0 is no candidate or holds a count below -1.
+// including the cases where slot 0 is no candidate or holds a count below -1,
+// and rows long enough that many slots survive a constraint.
 TEST(Eval, EliminationFindsTheScansWinner)
 {
     std::mt19937 rng(99);
     for (int trial = 0; trial < 3000; ++trial) {
         const int inputs = 1 + trial % 5;
-        const int outputs = 1 + (trial / 5) % 9;
+        const bool longRows = (trial / 45) % 2 == 1;
+        const int outputs = longRows ? 14 + (trial / 5) % 86 : 1 + (trial / 5) % 9;
         const int constraints = trial % 6;
         OtSystem s = random_system(rng, inputs, outputs, constraints, 1, false);
+        if (longRows) {
+            // Counts spread widely, so that any slot, the last included, may
+            // be the only one with the least count.
+            std::uniform_int_distribution<int> count(0, 3 * outputs);
+            for (int& v : s.violations)
+                v = count(rng);
+        }
         std::vector<int> bySlot(s.violations.size());
         Eval fields = s.eval();
         const ViolationLayout layout = ViolationLayout::by_slot(bySlot.data(), fields);
