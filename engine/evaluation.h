@@ -110,7 +110,12 @@ public:
 
     // The ascending scan with strict replacement. The tables and the ranking
     // stay put during one call, so each slot's IsOptimalInput answer is asked
-    // once and carried along with the best.
+    // at most once and carried along with the best. It is asked only where
+    // it can change the outcome: the bidirectional step decides wherever
+    // the two answers differ, so against a best that is optimal only an
+    // optimal slot that also wins on the rest can replace it, and against
+    // one that is not, a slot that wins on the rest replaces it whatever
+    // its own answer.
     int best_output(int i)
     {
         int best = 0;
@@ -119,15 +124,25 @@ public:
         for (int j = 0; j < eval.NOutputs; ++j) {
             if (row[j] < 0)
                 continue;
-            int jOptimal = 0;
-            if (eval.bi_eval) {
-                if (bestOptimal < 0)
-                    bestOptimal = is_optimal_input(i, best);
-                jOptimal = j == best ? bestOptimal : is_optimal_input(i, j);
+            if (!eval.bi_eval) {
+                if (compare_outputs(i, j, best, 0, 0) > 0)
+                    best = j;
+                continue;
             }
-            if (compare_outputs(i, j, best, jOptimal, bestOptimal) > 0) {
+            if (j == best)
+                continue;   // a slot never beats itself
+            if (bestOptimal < 0)
+                bestOptimal = is_optimal_input(i, best);
+            const bool winsOnTheRest = compare_outputs(i, j, best, 0, 0) > 0;
+            if (bestOptimal == 1) {
+                if (winsOnTheRest && is_optimal_input(i, j))
+                    best = j;
+            } else if (winsOnTheRest) {
                 best = j;
-                bestOptimal = jOptimal;
+                bestOptimal = -1;
+            } else if (is_optimal_input(i, j)) {
+                best = j;
+                bestOptimal = 1;
             }
         }
         return best;
