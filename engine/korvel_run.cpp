@@ -120,5 +120,6 @@ void Korvelrun::run()
 
     RunObserver observer(*this, outputs, progress);
     RunGenerations(tables, observer);
-    outputs.close();
+    if (!outputs.close(problem))
+        fail(problem);
 }

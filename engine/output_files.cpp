@@ -60,6 +60,12 @@ bool open_untruncated(const QString& name, mode_t mode, const char* role, Pendin
     return false;
 }
 
+QString write_problem(const char* role, const QString& name, const QString& reason)
+{
+    return QStringLiteral("Cannot write the %1 \"%2\": %3. The file is incomplete.")
+        .arg(QLatin1String(role), name, reason);
+}
+
 // Empties a regular file as opening it for writing would; devices and
 // pipes are written as they are.
 bool truncate_regular(const PendingOutput& output, const char* role, const QString& name,
@@ -87,7 +93,8 @@ std::string format_ranking_value(double value)
 
 RunOutputs::~RunOutputs()
 {
-    close();
+    QString ignored;
+    close(ignored);
 }
 
 bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_name,
@@ -110,6 +117,8 @@ bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_n
         pending_frequencies.abandon();
         return false;
     }
+    this->rankings_name = rankings_name;
+    this->frequencies_name = frequencies_name;
     if (pending_rankings.fd >= 0) {
         rankings = ::fdopen(pending_rankings.fd, "w");
         if (!rankings)
@@ -133,8 +142,11 @@ void RunOutputs::write_ranking_line(const std::vector<double>& values)
         line += '\t';
     }
     line += '\n';
-    std::fwrite(line.data(), 1, line.size(), rankings);
-    std::fflush(rankings);
+    if (std::fwrite(line.data(), 1, line.size(), rankings) != line.size() ||
+        std::fflush(rankings) != 0) {
+        if (rankings_error == 0)
+            rankings_error = errno;
+    }
 }
 
 void RunOutputs::write_generation_header(int generation)
@@ -155,15 +167,25 @@ void RunOutputs::write_corpus(const std::vector<int>& corpus, int inputs, int ou
     frequencies << '\n';
 }
 
-void RunOutputs::close()
+bool RunOutputs::close(QString& problem)
 {
     if (frequencies_file.isOpen()) {
         frequencies.flush();
+        const bool written = frequencies.status() == QTextStream::Ok &&
+                             frequencies_file.error() == QFileDevice::NoError;
+        const QString reason = frequencies_file.errorString();
         frequencies.setDevice(nullptr);
         frequencies_file.close();
+        if (!written && problem.isEmpty())
+            problem = write_problem("frequencies file", frequencies_name, reason);
     }
     if (rankings) {
-        std::fclose(rankings);
+        if (std::fclose(rankings) != 0 && rankings_error == 0)
+            rankings_error = errno;
         rankings = nullptr;
+        if (rankings_error != 0 && problem.isEmpty())
+            problem = write_problem("rankings file", rankings_name,
+                                    QString::fromLocal8Bit(std::strerror(rankings_error)));
     }
+    return problem.isEmpty();
 }

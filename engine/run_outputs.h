@@ -32,11 +32,16 @@ public:
     // The corpus rows, then the empty line that ends a generation.
     void write_corpus(const std::vector<int>& corpus, int inputs, int outputs);
 
-    // The frequencies file first, then the rankings file.
-    void close();
+    // The frequencies file first, then the rankings file. False when a
+    // write to either file failed (a full disk, say); problem then names
+    // the file and the reason, so a lost output is never taken for a result.
+    bool close(QString& problem);
 
 private:
     FILE* rankings = nullptr;
+    int rankings_error = 0;
+    QString rankings_name;
+    QString frequencies_name;
     QFile frequencies_file;
     QTextStream frequencies;
 };

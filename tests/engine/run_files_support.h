@@ -1,6 +1,8 @@
 #ifndef KORVEL_TESTS_ENGINE_RUN_FILES_SUPPORT_H
 #define KORVEL_TESTS_ENGINE_RUN_FILES_SUPPORT_H
 
+#include "engine/run_outputs.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QString>
@@ -141,6 +143,13 @@ inline std::string evolution_rankings(int generations)
     for (int g = 1; g <= generations; ++g)
         bytes += "10.25\t9.75\t\n";
     return bytes;
+}
+
+// Closes a run's outputs and expects every write to have reached the disk.
+inline void expect_closed(RunOutputs& outputs)
+{
+    QString problem;
+    EXPECT_TRUE(outputs.close(problem)) << problem.toStdString();
 }
 
 #endif

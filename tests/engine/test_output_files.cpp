@@ -83,7 +83,7 @@ TEST_F(OutputFiles, BytesOfTwoGenerations)
     outputs.write_generation_header(2);
     outputs.write_ranking_line({1e6, 0.00001, 10});
     outputs.write_corpus({8, 2, -1, 1, 11, -1}, 2, 3);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(rankings), "0\t2.5\t-123.457\t\n1e+06\t1e-05\t10\t\n");
     EXPECT_EQ(read_bytes(frequencies),
               ": 1\n7\t3\t-1\t\n0\t12\t-1\t\n\n: 2\n8\t2\t-1\t\n1\t11\t-1\t\n\n");
@@ -96,7 +96,7 @@ TEST_F(OutputFiles, NoConstraintsGiveEmptyRankingLines)
     ASSERT_TRUE(outputs.open(rankings, frequencies, problem));
     outputs.write_ranking_line({});
     outputs.write_ranking_line({});
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(rankings), "\n\n");
 }
 
@@ -125,7 +125,7 @@ TEST_F(OutputFiles, FullStopUnderACommaLocale)
     ASSERT_TRUE(outputs.open(rankings, frequencies, problem));
     outputs.write_ranking_line({0.25, -1234.5678, 1e-5});
     outputs.write_corpus({1234567, -1}, 1, 2);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(rankings), "0.25\t-1234.57\t1e-05\t\n");
     EXPECT_EQ(read_bytes(frequencies), "1234567\t-1\t\n\n");
 }
@@ -139,7 +139,7 @@ TEST_F(OutputFiles, OpeningEmptiesFilesAlreadyThere)
     ASSERT_TRUE(outputs.open(rankings, frequencies, problem));
     outputs.write_ranking_line({1});
     outputs.write_corpus({2}, 1, 1);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(rankings), "1\t\n");
     EXPECT_EQ(read_bytes(frequencies), "2\t\n\n");
 }
@@ -152,7 +152,7 @@ TEST_F(OutputFiles, AnEmptyNameWritesNothingAndKeepsTheOtherOutput)
     outputs.write_ranking_line({1});
     outputs.write_generation_header(1);
     outputs.write_corpus({2}, 1, 1);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(frequencies), ": 1\n2\t\n\n");
     EXPECT_TRUE(QDir(folder.path(".")).entryList(QDir::Files) == QStringList{"frequencies.txt"});
 }
@@ -163,7 +163,7 @@ TEST_F(OutputFiles, NewFilesGetTheirPermissionBitsLessTheMask)
     RunOutputs outputs;
     QString problem;
     const bool opened = outputs.open(rankings, frequencies, problem);
-    outputs.close();
+    expect_closed(outputs);
     ::umask(previous);
     ASSERT_TRUE(opened);
     struct stat status;
@@ -195,7 +195,7 @@ TEST_P(RefusedOutput, LeavesTheOtherOutputAsItWas)
     QString problem;
     const bool opened = c.rankings_refused ? outputs.open(refused, partner, problem)
                                            : outputs.open(partner, refused, problem);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_FALSE(opened);
     EXPECT_TRUE(problem.contains('"' + refused + '"')) << problem.toStdString();
     EXPECT_TRUE(problem.contains(c.rankings_refused ? "rankings file" : "frequencies file"))

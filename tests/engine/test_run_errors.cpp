@@ -138,6 +138,37 @@ TEST(RunNames, AnOutputNamedLikeAnInputReadsTheInputFirst)
     EXPECT_EQ(read_bytes(run.genfile), kLearningFrequencies);
 }
 
+// A full disk must not pass for a finished run: the box names the file
+// that lost its lines.
+TEST(RunWrites, AFailedWriteIsReportedAfterTheRun)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full on this system";
+    struct Case {
+        const char* rankings;
+        const char* frequencies;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"/dev/full", "", "Cannot write the rankings file \"/dev/full\""},
+        {"", "/dev/full", "Cannot write the frequencies file \"/dev/full\""},
+    };
+    for (const Case& c : cases) {
+        ScratchFolder folder;
+        WarningBoxRecorder recorder;
+        Korvelrun run;
+        configure_small_experiment(run, folder, false);
+        run.con_outputfile = c.rankings;
+        run.gen_outputfile = c.frequencies;
+        run.run();
+        const auto& boxes = WarningBoxRecorder::boxes();
+        ASSERT_EQ(boxes.size(), 1u) << c.said;
+        EXPECT_TRUE(boxes[0].text.contains(c.said)) << boxes[0].text.toStdString();
+        EXPECT_FALSE(boxes[0].underOverrideCursor);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
 TEST(RunNames, EmptyOutputNamesWriteNothing)
 {
     ScratchFolder folder;

@@ -259,7 +259,7 @@ TEST_P(CancelledRun, EarlierGenerationsStayCompleteInBothFiles)
     RunObserver observer(run, outputs, progress);
     CancelBefore cancelling(observer, progress, c.cancelled_before);
     run.RunGenerations(tables, cancelling);
-    outputs.close();
+    expect_closed(outputs);
     EXPECT_EQ(read_bytes(run.con_outputfile), evolution_rankings(c.completed));
     EXPECT_EQ(read_bytes(run.gen_outputfile), evolution_frequencies(c.completed, c.generations));
 }
