@@ -36,14 +36,19 @@ for target in "$build"/tests/fuzz/fuzz_*; do
     if [ -f "$root/tests/fuzz/$name.dict" ]; then
         options+=(-dict="$root/tests/fuzz/$name.dict")
     fi
-    echo "== $name: ${seconds}s"
     ran=$((ran + 1))
+    log=$scratch/$name/log
     # The target runs in its scratch folder: whatever files it writes, and
-    # the crash reproducer, stay out of the checkout.
-    if ! (cd "$scratch/$name" && "$target" -max_total_time="$seconds" \
+    # the crash reproducer, stay out of the checkout. Its progress lines go
+    # to a log that is shown only when it finds something.
+    if (cd "$scratch/$name" && "$target" -max_total_time="$seconds" \
             -timeout=25 -rss_limit_mb=3072 -print_final_stats=1 \
-            -artifact_prefix="$findings/" "${options[@]}" "$corpus" 2>&1 | tail -n 150); then
+            -artifact_prefix="$findings/" "${options[@]}" "$corpus" >"$log" 2>&1); then
+        summary=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$log" | tail -n 1 || true)
+        echo "== $name: ${seconds}s clean ${summary:+($summary)}"
+    else
         failed+=("$name")
+        tail -n 150 "$log" >&2
         echo "!! $name found a fault; reproducer kept in $findings" >&2
     fi
 done
