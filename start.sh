@@ -9,7 +9,7 @@ cd "$root"
 # shellcheck disable=SC2086
 korvel_ensure_packages $KORVEL_BUILD_PACKAGES
 
-cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DKORVEL_TESTS=OFF -DKORVEL_BENCH=OFF
 cmake --build build-app --target korvel -j "$(nproc)"
 
