@@ -9,6 +9,7 @@
 #include "dialog/korvelimpl.h"
 
 #include <QApplication>
+#include <QPointingDevice>
 #include <QProgressDialog>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,10 @@ TEST(Memory, StaysFlatOverGenerations)
     auto dialog = hardening::make_dialog(folder, system,
                                          {{"NGenerations", "100000"}, {"NObservations", "300"}});
     BoxRecorder boxes;
+    // The toolkit makes its pointing device on the first enter event of a
+    // shown window, whenever that comes; made now, it cannot fall between
+    // two samples and pass for growth of the run.
+    QPointingDevice::primaryPointingDevice();
     const std::size_t wanted = 400;
     HeapSampler sampler(wanted);
     dialog->run_slot();
