@@ -1,20 +1,17 @@
 #include "compiler/quorrinrun.h"
 
+#include "common/atomic_save.h"
+#include "common/plain_warning.h"
+#include "common/user_files.h"
 #include "compiler/compiled_condition.h"
 #include "compiler/script_lines.h"
 #include "compiler/violation_table.h"
 
 #include <QFile>
-#include <QMessageBox>
 #include <algorithm>
 #include <map>
 
 namespace {
-
-void showWarningBox(const QString& caption, const QString& text)
-{
-    QMessageBox::warning(nullptr, caption, text);
-}
 
 const QString warningCaption = QStringLiteral("Warning");
 
@@ -43,7 +40,7 @@ private:
 
 } // namespace
 
-void (*QuorrinRun::warningBox)(const QString& caption, const QString& text) = &showWarningBox;
+void (*QuorrinRun::warningBox)(const QString& caption, const QString& text) = &show_plain_warning;
 
 QuorrinRun::QuorrinRun() = default;
 
@@ -51,14 +48,24 @@ QuorrinRun::~QuorrinRun() = default;
 
 void QuorrinRun::run()
 {
-    // Without a script there is nothing to compile, and writing a star file
-    // of zeros over the existing one would destroy it.
-    QFile script(scriptfile);
-    if (!script.open(QIODevice::ReadOnly)) {
+    // The star file replaces its old content, so it must not be the script.
+    if (same_file(scriptfile, starfile)) {
         warningBox(warningCaption,
-                   QStringLiteral("Cannot open the scriptfile \"%1\": %2").arg(scriptfile, script.errorString()));
+                   QStringLiteral("The starfile \"%1\" is the same file as the scriptfile \"%2\"; "
+                                  "compiling would replace the script.")
+                       .arg(starfile, scriptfile));
         return;
     }
+    // Without a script there is nothing to compile, and writing a star file
+    // of zeros over the existing one would destroy it.
+    QString problem;
+    const int scriptDescriptor = open_input_file(QStringLiteral("scriptfile"), scriptfile, problem);
+    if (scriptDescriptor < 0) {
+        warningBox(warningCaption, problem);
+        return;
+    }
+    QFile script;
+    script.open(scriptDescriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
 
     ViolationTable table(NConstraints, NInputs, NOutputs);
     ConstraintNumbering numbering;
@@ -97,22 +104,14 @@ void QuorrinRun::run()
                    QStringLiteral("Cannot read the scriptfile \"%1\": %2").arg(scriptfile, script.errorString()));
         return;
     }
-    // Closed before the star file is opened: both may name the same file.
     script.close();
 
-    const QByteArray content = starFileContent(table, numbering.names());
-    QFile star(starfile);
-    const QFileDevice::Permissions readWriteForGroup = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                                       QFileDevice::ReadOther;
-    const bool written = star.open(QIODevice::WriteOnly | QIODevice::Truncate, readWriteForGroup) &&
-                         star.write(content) == content.size() && star.flush();
-    if (!written) {
-        warningBox(warningCaption,
-                   QStringLiteral("Cannot write the starfile \"%1\": %2").arg(starfile, star.errorString()));
-        return;
-    }
-    star.close();
+    SaveTarget star;
+    star.name = starfile;
+    star.new_file_mode = 0664;
+    star.devices_allowed = true;
+    if (!save_atomically(QStringLiteral("starfile"), star, starFileContent(table, numbering.names()), problem))
+        warningBox(warningCaption, problem);
 }
 
 bool QuorrinRun::evaluate(QString condition, int input, int output)

@@ -10,7 +10,9 @@
 
 #include <functional>
 
+#include "common/plain_warning.h"
 #include "dialog/settings_file.h"
+#include "dialog/start_checks.h"
 
 namespace {
 
@@ -70,6 +72,7 @@ SettingLine textLine(const char* key, QString& member, QLineEdit* edit)
 } // namespace
 
 Korvel::FileChooser Korvel::chooseFile = openFileChooser;
+void (*Korvel::warningBox)(const QString& caption, const QString& text) = show_plain_warning;
 
 // The settings file's lines, in the file's order (ascending by key), each
 // bound to this dialog's member and widget.
@@ -292,12 +295,41 @@ void Korvel::starfileDialogslot()
 
 void Korvel::save_settings()
 {
-    // An unwritable file keeps its old content; the run goes on regardless.
-    write_settings_file(kSettingsFileName, settings_lines());
+    // A file that cannot be written keeps its old content whole; the run
+    // goes on regardless, since its outputs may well lie elsewhere.
+    QString problem;
+    if (!write_settings_file(kSettingsFileName, settings_lines(), &problem) && !problem.isEmpty())
+        warningBox(QStringLiteral("Warning"), problem);
+}
+
+QString Korvel::start_problem() const
+{
+    const NamedFile gen{QStringLiteral("GEN file"), genfile};
+    const NamedFile script{QStringLiteral("scriptfile"), scriptfile};
+    const NamedFile star{QStringLiteral("starfile"), starfile};
+    const NamedFile frequencies{QStringLiteral("frequencies file"), gen_outputfile};
+    const NamedFile rankings{QStringLiteral("rankings file"), con_outputfile};
+    const NamedFile settings{QStringLiteral("settings file"), kSettingsFileName};
+    QString problem = unstorable_name_problem({gen, script, star, frequencies, rankings});
+    if (problem.isEmpty())
+        problem = overwritten_file_problem({rankings, frequencies}, {gen, star, script, settings});
+    return problem;
+}
+
+QString Korvel::compile_problem() const
+{
+    return unstorable_name_problem({{QStringLiteral("scriptfile"), scriptfile},
+                                    {QStringLiteral("starfile"), starfile}});
 }
 
 void Korvel::run_slot()
 {
+    // Checked before anything is written: a refused start touches no file.
+    const QString problem = start_problem();
+    if (!problem.isEmpty()) {
+        warningBox(QStringLiteral("Warning"), problem);
+        return;
+    }
     // Saved before the run, so a run that finds no usable input still
     // keeps the settings.
     save_settings();

@@ -28,11 +28,20 @@ public:
     using FileChooser = QString (*)(QWidget* parent, const QString& caption);
     static FileChooser chooseFile;
 
+    // Every message of the dialog's own goes through here (caption
+    // "Warning"); replaceable so that tests can read the boxes.
+    static void (*warningBox)(const QString& caption, const QString& text);
+
     // The settings file's lines as "&Start" writes them, in the file's order.
     QVector<QPair<QString, QString>> settings_lines();
     // Writes ".korvelrc" in the working directory from the members; the
-    // first step of "&Start".
+    // first step of "&Start" once its checks have passed.
     void save_settings();
+
+    // Why "&Start" or "&Compile" must not go ahead with these file names;
+    // empty when they may.
+    QString start_problem() const;
+    QString compile_problem() const;
 
     // What "&Compile" and "&Start" hand over: copies of the members, with
     // noise and plasticity scaled from the boxes' units to the engine's.

@@ -1,5 +1,8 @@
 #include "dialog/settings_file.h"
 
+#include "common/atomic_save.h"
+#include "common/user_files.h"
+
 #include <QFile>
 #include <QTextStream>
 
@@ -13,9 +16,12 @@
 QMap<QString, QString> read_settings_file(const QString& fileName)
 {
     QMap<QString, QString> settings;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QString ignored;
+    const int descriptor = open_input_file(QStringLiteral("settings file"), fileName, ignored);
+    if (descriptor < 0)
         return settings;
+    QFile file;
+    file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     QTextStream stream(&file);
     while (!stream.atEnd()) {
         const QString line = stream.readLine();
@@ -34,18 +40,24 @@ QMap<QString, QString> read_settings_file(const QString& fileName)
 }
 
 bool write_settings_file(const QString& fileName,
-                         const QVector<QPair<QString, QString>>& lines)
+                         const QVector<QPair<QString, QString>>& lines, QString* problem)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const FileKind kind = file_kind(fileName);
+    if (kind != FileKind::Missing && kind != FileKind::Regular && kind != FileKind::Unreadable)
         return false;
-    QTextStream stream(&file);
-    for (const auto& line : lines)
-        stream << line.first << ':' << line.second << '\n';
-    stream.flush();
-    const bool written = stream.status() == QTextStream::Ok;
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    QByteArray content;
+    {
+        QTextStream stream(&content);
+        for (const auto& line : lines)
+            stream << line.first << ':' << line.second << '\n';
+    }
+    SaveTarget target;
+    target.name = fileName;
+    QString reason;
+    const bool saved = save_atomically(QStringLiteral("settings file"), target, content, reason);
+    if (problem)
+        *problem = reason;
+    return saved;
 }
 
 double leading_double(const QString& text)

@@ -10,13 +10,18 @@
 // syntax and number formats; which keys exist is the dialog's business.
 
 // Every "key:value" line of the file; a later line wins over an earlier one
-// with the same key. A file that cannot be opened gives an empty map.
+// with the same key. A file that cannot be opened, or a name that leads to
+// something other than a regular file (a pipe would block, a device never
+// end), gives an empty map.
 QMap<QString, QString> read_settings_file(const QString& fileName);
 
-// Writes the lines in the given order, replacing the file's content.
-// Returns false when the file could not be opened or written.
+// Writes the lines in the given order, replacing the file all at once, so
+// that a failure leaves the old settings whole. Returns false when the file
+// was not written: with problem empty when the name leads to something
+// other than a regular file (which is left alone, as it is never read), or
+// with a sentence giving the reason.
 bool write_settings_file(const QString& fileName,
-                         const QVector<QPair<QString, QString>>& lines);
+                         const QVector<QPair<QString, QString>>& lines, QString* problem = nullptr);
 
 // The number at the start of the text, read as strtod reads it in the "C"
 // locale after leading white space; 0 when there is none.

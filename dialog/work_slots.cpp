@@ -4,6 +4,11 @@
 
 void Korvel::compile_slot()
 {
+    const QString problem = compile_problem();
+    if (!problem.isEmpty()) {
+        warningBox(QStringLiteral("Warning"), problem);
+        return;
+    }
     QuorrinRun compiler;
     fill_compiler(compiler);
     compiler.run();

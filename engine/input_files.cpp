@@ -2,12 +2,16 @@
 
 #include "engine/korvel_run.h"
 
+#include "common/user_files.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,7 +26,14 @@ const char kViolationSeparators[] = " \t\n,;:";
 // Closes the file on every way out of a reader.
 class InputFile {
 public:
-    InputFile(const QString& name) : file(std::fopen(QFile::encodeName(name).constData(), "r")) {}
+    InputFile(const QString& role, const QString& name, QString& problem)
+    {
+        const int fd = open_input_file(role, name, problem);
+        if (fd >= 0 && !(file = ::fdopen(fd, "r"))) {
+            problem = cannot_open_problem(role, name, errno);
+            ::close(fd);
+        }
+    }
     ~InputFile()
     {
         if (file)
@@ -31,7 +42,7 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    FILE* file;
+    FILE* file = nullptr;
 };
 
 struct RowFormat {
@@ -47,14 +58,9 @@ const RowFormat kViolationFormat = {"star file", kViolationSeparators, 0};
 bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int rows,
                int outputs, int* table, QString& problem)
 {
-    errno = 0;
-    InputFile input(name);
-    if (!input.file) {
-        problem = QStringLiteral("Cannot open the %1 \"%2\": %3.")
-                      .arg(QLatin1String(format.role), name,
-                           QString::fromLocal8Bit(std::strerror(errno)));
+    InputFile input(QLatin1String(format.role), name, problem);
+    if (!input.file)
         return false;
-    }
     char buffer[kLineBufferSize];
     for (int row = 0; row < rows; ++row) {
         if (!run.fgets_no_comments(buffer, input.file)) {

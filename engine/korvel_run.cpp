@@ -3,21 +3,19 @@
 
 #include "engine/korvel_run.h"
 
+#include "common/plain_warning.h"
 #include "engine/result_windows.h"
 #include "engine/run_outputs.h"
 
 #include <QApplication>
 #include <QLCDNumber>
-#include <QMessageBox>
 #include <QProgressDialog>
 #include <QTableWidget>
 
-namespace {
+#include <cmath>
+#include <limits>
 
-void show_warning_box(const QString& caption, const QString& text)
-{
-    QMessageBox::warning(nullptr, caption, text);
-}
+namespace {
 
 // One wait cursor per run, taken off on every way out; a message must not
 // be shown under it.
@@ -57,9 +55,41 @@ QString size_is_negative(const char* setting, int value)
         .arg(value);
 }
 
+// A settings file can also hold "nan" or "inf", which no spin box shows:
+// no ranking can be sorted by such values.
+QString value_is_not_finite(const char* setting, double value)
+{
+    return QStringLiteral("%1 is %2, but it must be a finite number.")
+        .arg(QLatin1String(setting))
+        .arg(value);
+}
+
+// The first input whose tokens production could not count in an int.
+QString row_total_problem(const Korvelrun& run, const std::vector<int>& generator)
+{
+    for (int i = 0; i < run.NInputs; ++i) {
+        // Production hands out as many tokens as the row's entries other
+        // than -1 add up to, and each produced cell counts up to that many.
+        long long tokens = 0;
+        for (int j = 0; j < run.NOutputs; ++j) {
+            const int entry = generator[static_cast<std::size_t>(i) * run.NOutputs + j];
+            if (entry != -1)
+                tokens += entry;
+        }
+        if (tokens > std::numeric_limits<int>::max())
+            return QStringLiteral("Input %1 of the GEN file \"%2\" holds %3 tokens in all, but a run "
+                                  "can count at most %4 tokens of one input.")
+                .arg(i + 1)
+                .arg(run.genfile)
+                .arg(tokens)
+                .arg(std::numeric_limits<int>::max());
+    }
+    return QString();
+}
+
 } // namespace
 
-void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_warning_box;
+void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_plain_warning;
 
 
 // The settings outside which drawing, learning or evaluating cannot work.
@@ -71,6 +101,12 @@ static QString limits_problem(const Korvelrun& run)
         return size_is_negative("NOutputs", run.NOutputs);
     if (run.NConstraints < 0)
         return size_is_negative("NConstraints", run.NConstraints);
+    if (!std::isfinite(run.InitialValue))
+        return value_is_not_finite("InitialValue", run.InitialValue);
+    if (!std::isfinite(run.Noise))
+        return value_is_not_finite("Noise", run.Noise);
+    if (!std::isfinite(run.Plasticity))
+        return value_is_not_finite("Plasticity", run.Plasticity);
     const bool observes = run.NObservations >= 1;
     if (observes && run.NInputs < 1)
         return setting_needs("NInputs", run.NInputs, "when observations are drawn");
@@ -103,6 +139,9 @@ void Korvelrun::run()
     PrepareTables(tables);
     if (!GetGenerator(genfile, tables.generator, problem) ||
         !GetViolationPattern(starfile, tables.violations, problem))
+        return fail(problem);
+    problem = row_total_problem(*this, tables.generator);
+    if (!problem.isEmpty())
         return fail(problem);
 
     RunOutputs outputs;

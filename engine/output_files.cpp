@@ -2,9 +2,13 @@
 
 #include "engine/run_outputs.h"
 
+#include "common/user_files.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+
+#include <QStringList>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,24 +44,48 @@ QString open_problem(const char* role, const QString& name, int error)
         .arg(QLatin1String(role), name, QString::fromLocal8Bit(std::strerror(error)));
 }
 
+// Opens an output without emptying it. Only a regular file, a character
+// device (such as /dev/null) or a name that does not exist yet is opened:
+// a named pipe would block the run until some reader came, and a block
+// device is a disk. A new file is made where a dangling link points, and
+// made with O_EXCL, so that a refused start can remove exactly what it made.
 bool open_untruncated(const QString& name, mode_t mode, const char* role, PendingOutput& output,
                       QString& problem)
 {
     if (name.isEmpty())
         return true;
-    output.path = QFile::encodeName(name);
-    const char* path = output.path.constData();
-    output.fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (output.fd >= 0) {
-        output.created = true;
-        return true;
+    int error = 0;
+    output.path = final_path(QFile::encodeName(name), &error);
+    const FileKind kind = error != 0 ? FileKind::Unreadable : file_kind(name, &error);
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    switch (kind) {
+    case FileKind::Missing:
+        output.fd = ::open(output.path.constData(), flags | O_CREAT | O_EXCL, mode);
+        output.created = output.fd >= 0;
+        break;
+    case FileKind::Regular:
+    case FileKind::CharacterDevice:
+        output.fd = ::open(output.path.constData(), flags);
+        break;
+    case FileKind::Unreadable:
+        problem = open_problem(role, name, error);
+        return false;
+    default:
+        problem = not_a_file_problem(QLatin1String(role), name, kind);
+        return false;
     }
-    if (errno == EEXIST)
-        output.fd = ::open(path, O_WRONLY | O_CREAT | O_CLOEXEC, mode);
-    if (output.fd >= 0)
-        return true;
-    problem = open_problem(role, name, errno);
-    return false;
+    if (output.fd < 0) {
+        problem = open_problem(role, name, errno);
+        return false;
+    }
+    struct stat status;
+    if (::fstat(output.fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
+        problem = not_a_file_problem(QLatin1String(role), name, FileKind::NamedPipe);
+        output.abandon();
+        return false;
+    }
+    ::fcntl(output.fd, F_SETFL, ::fcntl(output.fd, F_GETFL) & ~O_NONBLOCK);
+    return true;
 }
 
 QString write_problem(const char* role, const QString& name, const QString& reason)
@@ -169,6 +197,7 @@ void RunOutputs::write_corpus(const std::vector<int>& corpus, int inputs, int ou
 
 bool RunOutputs::close(QString& problem)
 {
+    QStringList failed;
     if (frequencies_file.isOpen()) {
         frequencies.flush();
         const bool written = frequencies.status() == QTextStream::Ok &&
@@ -176,16 +205,19 @@ bool RunOutputs::close(QString& problem)
         const QString reason = frequencies_file.errorString();
         frequencies.setDevice(nullptr);
         frequencies_file.close();
-        if (!written && problem.isEmpty())
-            problem = write_problem("frequencies file", frequencies_name, reason);
+        if (!written)
+            failed << write_problem("frequencies file", frequencies_name, reason);
     }
     if (rankings) {
         if (std::fclose(rankings) != 0 && rankings_error == 0)
             rankings_error = errno;
         rankings = nullptr;
-        if (rankings_error != 0 && problem.isEmpty())
-            problem = write_problem("rankings file", rankings_name,
+        if (rankings_error != 0)
+            failed << write_problem("rankings file", rankings_name,
                                     QString::fromLocal8Bit(std::strerror(rankings_error)));
     }
-    return problem.isEmpty();
+    // Every output that lost writes is named, each with its own reason.
+    if (!failed.isEmpty() && problem.isEmpty())
+        problem = failed.join(QLatin1Char('\n'));
+    return failed.isEmpty();
 }

@@ -131,13 +131,24 @@ TEST_F(CompileRun, ScriptsGiveTheirStarFilesByteForByte)
     }
 }
 
-TEST_F(CompileRun, ScriptAndStarFileMayBeOneFile)
+TEST_F(CompileRun, AStarFileThatIsTheScriptIsRefused)
 {
-    const QString both = path("both");
-    writeFile(both, "Max:o>1;1\nDep:(i==1 & o!=1) | (i==2 & o!=2);1\nMax:o>2\n");
-    compile(2, 3, 2, both, both);
-    EXPECT_EQ(readFile(both), workedStar);
-    EXPECT_TRUE(shownBoxes.empty());
+    // Also through a link or another spelling of the same path: what counts
+    // is the file on disk, which compiling would replace.
+    const QByteArray script = "Max:o>1;1\nDep:(i==1 & o!=1) | (i==2 & o!=2);1\nMax:o>2\n";
+    writeFile(path("both"), script);
+    QDir(dir.path()).mkdir("sub");
+    ASSERT_TRUE(QFile::link(path("both"), path("link")));
+    const std::vector<QString> stars = { path("both"), path("link"), path("sub/../both") };
+    for (const QString& star : stars) {
+        SCOPED_TRACE(star.toStdString());
+        shownBoxes.clear();
+        compile(2, 3, 2, path("both"), star);
+        EXPECT_EQ(readFile(path("both")), script);
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_TRUE(shownBoxes[0].text.contains("starfile \"" + star + "\"")) << shownBoxes[0].text.toStdString();
+        EXPECT_TRUE(shownBoxes[0].text.contains("scriptfile \"" + path("both") + "\""));
+    }
 }
 
 TEST_F(CompileRun, FileNamesOutsideLatin1ReachTheirOwnFiles)
@@ -168,8 +179,8 @@ TEST_F(CompileRun, AScriptThatCannotBeOpenedLeavesTheStarFileAlone)
     };
     const std::vector<Unopenable> cases = {
         { "missing", path("missing"), "No such file" },
-        { "empty name", QString(), "No file name" },
-        { "a folder", path("folder"), "directory" },
+        { "empty name", QString(), "No scriptfile is named" },
+        { "a folder", path("folder"), "is a folder, not a file" },
         { "unreadable", path("locked"), "Permission denied" },
     };
     for (const Unopenable& c : cases) {
@@ -182,7 +193,8 @@ TEST_F(CompileRun, AScriptThatCannotBeOpenedLeavesTheStarFileAlone)
         EXPECT_EQ(readFile(path("star")), "% kept\n1\t\n\n\n");
         ASSERT_EQ(shownBoxes.size(), 1u);
         EXPECT_EQ(shownBoxes[0].caption, "Warning");
-        EXPECT_TRUE(shownBoxes[0].text.contains("\"" + c.script + "\"")) << shownBoxes[0].text.toStdString();
+        if (!c.script.isEmpty())
+            EXPECT_TRUE(shownBoxes[0].text.contains("\"" + c.script + "\"")) << shownBoxes[0].text.toStdString();
         EXPECT_TRUE(shownBoxes[0].text.contains(c.reason, Qt::CaseInsensitive)) << shownBoxes[0].text.toStdString();
     }
 }

@@ -113,9 +113,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     boxes.clear();
     compiler.run();
 
+    // A refused compilation says why in a box of its own; the other boxes
+    // skip single clauses.
     bool failed = false;
     for (const QString& text : boxes)
-        failed = failed || text.startsWith(QLatin1String("Cannot"));
+        failed = failed || text.startsWith(QLatin1String("Cannot")) || text.startsWith(QLatin1String("The "));
+    if (star_is_script && !failed)
+        fail("a star file named like its script was not refused", read_file(compiler.starfile));
     const QByteArray star = read_file(compiler.starfile);
     if (failed) {
         if (star != (star_is_script ? script : old_star))
