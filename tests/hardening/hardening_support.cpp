@@ -7,11 +7,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QProgressDialog>
 
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -82,8 +88,15 @@ QMap<QString, QByteArray> WorkingFolder::snapshot() const
         const QString name = root.relativeFilePath(file);
         if (name == kSettingsFile)
             continue;
-        if (it.fileInfo().isDir())
+        const QFileInfo info = it.fileInfo();
+        // A link is kept as where it points, and a pipe is never read: the
+        // test would wait for a writer.
+        if (info.isSymLink())
+            entries.insert(name + " ->", QFile::encodeName(info.symLinkTarget()));
+        else if (info.isDir())
             entries.insert(name + '/', QByteArray());
+        else if (!info.isFile())
+            entries.insert(name + " (no file)", QByteArray());
         else
             entries.insert(name, read(name));
     }
@@ -91,18 +104,56 @@ QMap<QString, QByteArray> WorkingFolder::snapshot() const
 }
 
 BoxRecorder::BoxRecorder()
-    : previous_run_box_(Korvelrun::warningBox), previous_compiler_box_(QuorrinRun::warningBox)
+    : previous_run_box_(Korvelrun::warningBox),
+      previous_compiler_box_(QuorrinRun::warningBox),
+      previous_dialog_box_(Korvel::warningBox)
 {
     texts().clear();
     auto record = [](const QString&, const QString& text) { texts().append(text); };
     Korvelrun::warningBox = record;
     QuorrinRun::warningBox = record;
+    Korvel::warningBox = record;
 }
 
 BoxRecorder::~BoxRecorder()
 {
     Korvelrun::warningBox = previous_run_box_;
     QuorrinRun::warningBox = previous_compiler_box_;
+    Korvel::warningBox = previous_dialog_box_;
+}
+
+SmallFileSystem::SmallFileSystem(const QString& folder) : folder_(folder)
+{
+    if (!QDir().mkpath(folder))
+        std::abort();
+    mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (mounted_)
+        ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
+}
+
+void SmallFileSystem::fill() const
+{
+    const int fd = ::open(QFile::encodeName(folder_ + "/filler").constData(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        std::abort();
+    const std::vector<char> block(512, 'x');
+    // Whole blocks first, then single bytes for what a block no longer fits.
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    while (::write(fd, block.data(), 1) > 0) {
+    }
+    ::close(fd);
+}
+
+void make_named_pipe(const QString& path)
+{
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        std::abort();
 }
 
 QStringList& BoxRecorder::texts()

@@ -33,7 +33,8 @@ public:
     void make_folder(const QString& name) const;
 
     // Every file and folder below the working directory, by relative name;
-    // a folder's entry ends in "/" and has no bytes. The settings file is
+    // a folder's entry ends in "/" and has no bytes, a symbolic link's
+    // holds its target, and a pipe or device is never read. The settings file is
     // left out: "&Start" always rewrites it.
     QMap<QString, QByteArray> snapshot() const;
 
@@ -56,7 +57,30 @@ public:
 private:
     void (*previous_run_box_)(const QString&, const QString&);
     void (*previous_compiler_box_)(const QString&, const QString&);
+    void (*previous_dialog_box_)(const QString&, const QString&);
 };
+
+// A file system of a few kilobytes, mounted on a new folder for one test,
+// that can be filled until no byte more fits. Mounting needs privileges
+// that a test may not have: check mounted() and skip without them.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString& folder);
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    // Takes the room that is left with a file of its own.
+    void fill() const;
+
+private:
+    QString folder_;
+    bool mounted_ = false;
+};
+
+// Makes a named pipe; a program that opened it would wait for a writer.
+void make_named_pipe(const QString& path);
 
 // Presses Cancel on the run's progress dialog at the first moment the run
 // handles events, which is once the dialog has been shown: the way a user

@@ -15,6 +15,7 @@
 
 #include <cctype>
 #include <functional>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -51,7 +52,37 @@ struct BadInput {
     // The one box must name this (a file name, or the setting at fault).
     QString named;
     bool needs_permissions = false;
+    // Changes the dialog once it is built, for what the settings file
+    // cannot carry; may be empty.
+    std::function<void(Korvel&)> edit = {};
+    // Refused before the settings are saved, so the settings file too
+    // stays as it was.
+    bool keeps_settings = false;
 };
+
+// A bad value that only the dialog's members can hold. A bad file name is
+// refused before the settings are saved; a bad number by the run.
+BadInput bad_member(const char* name, std::function<void(Korvel&)> edit, const QString& named,
+                    bool keeps_settings = true)
+{
+    return BadInput{name, {}, {}, named, false, std::move(edit), keeps_settings};
+}
+
+// An output that is the same file as something the run must not destroy.
+BadInput shared_output(const char* name, Settings settings, const QString& named,
+                       std::function<void(const WorkingFolder&)> spoil = {})
+{
+    return BadInput{name, std::move(settings), std::move(spoil), named, false, {}, true};
+}
+
+// A file role named by something that is no file.
+BadInput not_a_file(const char* name, const char* key, const QString& target, bool pipe)
+{
+    std::function<void(const WorkingFolder&)> spoil;
+    if (pipe)
+        spoil = [target](const WorkingFolder& f) { hardening::make_named_pipe(f.path(target)); };
+    return BadInput{name, {{key, target}}, spoil, target};
+}
 
 void PrintTo(const BadInput& input, std::ostream* out)
 {
@@ -85,7 +116,10 @@ void expect_nothing_lost(const BadInput& input, const std::function<void(Korvel&
         input.spoil(folder);
     BoxRecorder boxes;
     auto dialog = hardening::make_dialog(folder, kSystem, input.settings);
+    if (input.edit)
+        input.edit(*dialog);
     const auto before = folder.snapshot();
+    const QByteArray settings_before = folder.read(".korvelrc");
 
     act(*dialog);
 
@@ -93,6 +127,8 @@ void expect_nothing_lost(const BadInput& input, const std::function<void(Korvel&
     EXPECT_TRUE(BoxRecorder::texts().front().contains(input.named))
         << BoxRecorder::texts().front().toStdString();
     EXPECT_EQ(folder.snapshot(), before);
+    if (input.keeps_settings)
+        EXPECT_EQ(folder.read(".korvelrc"), settings_before);
     EXPECT_FALSE(dialog->corpusTable->isVisible());
     EXPECT_FALSE(dialog->generationsLCDNumber->isVisible());
 }
@@ -148,7 +184,42 @@ INSTANTIATE_TEST_SUITE_P(
                  "rankings.txt", true},
         BadInput{"no output slots to observe", {{"NOutputs", "0"}}, {}, "NOutputs"},
         BadInput{"step size 0 in a learning experiment", {{"StepSize", "0"}, {"evolution", "0"}}, {},
-                 "StepSize"}),
+                 "StepSize"},
+        BadInput{"GEN row whose tokens an int cannot count", {},
+                 [](const WorkingFolder& f) { f.write("gen.txt", "2147483647 1 0\n0 5 0\n"); }, "gen.txt"},
+        BadInput{"initial value not a number", {{"InitialValue", "nan"}}, {}, "InitialValue"},
+        BadInput{"initial value minus infinity", {{"InitialValue", "-inf"}}, {}, "InitialValue"},
+        bad_member("infinite noise", [](Korvel& d) { d.Noise = std::numeric_limits<double>::infinity(); },
+                   "Noise", false),
+        bad_member("plasticity not a number",
+                   [](Korvel& d) { d.Plasticity = std::numeric_limits<double>::quiet_NaN(); }, "Plasticity",
+                   false),
+        not_a_file("GEN file is a named pipe", "genfile", "pipe", true),
+        not_a_file("star file is a named pipe", "starfile", "pipe", true),
+        not_a_file("rankings file is a named pipe", "con_outputfile", "pipe", true),
+        not_a_file("frequencies file is a named pipe", "gen_outputfile", "pipe", true),
+        not_a_file("GEN file is an endless device", "genfile", "/dev/zero", false),
+        not_a_file("star file is an endless device", "starfile", "/dev/zero", false),
+        bad_member("GEN file name with a line break",
+                   [](Korvel& d) { d.genfile = "gen.txt\n[con_outputfile]:gen.txt"; }, "GEN file"),
+        bad_member("scriptfile name with a carriage return", [](Korvel& d) { d.scriptfile = "script\r.txt"; },
+                   "scriptfile"),
+        bad_member("rankings file name with a NUL",
+                   [](Korvel& d) { d.con_outputfile = QStringLiteral("rankings.txt") + QChar(0) + "x"; },
+                   "rankings file"),
+        shared_output("rankings file is the GEN file", {{"con_outputfile", "gen.txt"}}, "GEN file"),
+        shared_output("frequencies file is the star file by another path", {{"gen_outputfile", "./star.txt"}},
+                      "starfile"),
+        shared_output("rankings file links to the script", {{"con_outputfile", "link"}}, "scriptfile",
+                      [](const WorkingFolder& f) { QFile::link(f.path("script.txt"), f.path("link")); }),
+        shared_output("frequencies file is the settings file", {{"gen_outputfile", ".korvelrc"}},
+                      "settings file"),
+        shared_output("both outputs one new file", {{"con_outputfile", "new.txt"}, {"gen_outputfile", "./new.txt"}},
+                      "rankings file"),
+        BadInput{"rankings file a dangling link, frequencies file in a missing folder",
+                 {{"con_outputfile", "dangling"}, {"gen_outputfile", "missing/freq.txt"}},
+                 [](const WorkingFolder& f) { QFile::link(f.path("target.txt"), f.path("dangling")); },
+                 "missing/freq.txt"}),
     case_name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +244,16 @@ INSTANTIATE_TEST_SUITE_P(
                      QFile::setPermissions(f.path("star.txt"), QFileDevice::ReadOwner);
                  },
                  "star.txt", true},
-        BadInput{"star file on a full device", {{"starfile", "/dev/full"}}, {}, "/dev/full"}),
+        BadInput{"star file on a full device", {{"starfile", "/dev/full"}}, {}, "/dev/full"},
+        not_a_file("script is a named pipe", "scriptfile", "pipe", true),
+        not_a_file("script is an endless device", "scriptfile", "/dev/zero", false),
+        not_a_file("star file is a named pipe", "starfile", "pipe", true),
+        BadInput{"star file is the script by another path", {{"starfile", "./script.txt"}}, {}, "scriptfile"},
+        bad_member("star file name with a line break", [](Korvel& d) { d.starfile = "star\n.txt"; },
+                   "starfile"),
+        bad_member("script name with a NUL",
+                   [](Korvel& d) { d.scriptfile = QStringLiteral("script.txt") + QChar(0) + "x"; },
+                   "scriptfile")),
     case_name);
 
 } // namespace
