@@ -318,8 +318,15 @@ QString Korvel::start_problem() const
 
 QString Korvel::compile_problem() const
 {
-    return unstorable_name_problem({{QStringLiteral("scriptfile"), scriptfile},
-                                    {QStringLiteral("starfile"), starfile}});
+    const NamedFile script{QStringLiteral("scriptfile"), scriptfile};
+    const NamedFile star{QStringLiteral("starfile"), starfile};
+    QString problem = unstorable_name_problem({script, star});
+    // The compiler itself refuses the script; the GEN file and the settings
+    // are the dialog's to know.
+    if (problem.isEmpty())
+        problem = overwritten_file_problem(
+            {star}, {{QStringLiteral("GEN file"), genfile}, {QStringLiteral("settings file"), kSettingsFileName}});
+    return problem;
 }
 
 void Korvel::run_slot()

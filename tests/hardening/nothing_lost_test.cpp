@@ -249,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         not_a_file("script is an endless device", "scriptfile", "/dev/zero", false),
         not_a_file("star file is a named pipe", "starfile", "pipe", true),
         BadInput{"star file is the script by another path", {{"starfile", "./script.txt"}}, {}, "scriptfile"},
+        BadInput{"star file is the GEN file", {{"starfile", "gen.txt"}}, {}, "GEN file"},
         bad_member("star file name with a line break", [](Korvel& d) { d.starfile = "star\n.txt"; },
                    "starfile"),
         bad_member("script name with a NUL",
