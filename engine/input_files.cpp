@@ -42,6 +42,33 @@ struct RowFormat {
 const RowFormat kGeneratorFormat = {"GEN file", kGeneratorSeparators, -1};
 const RowFormat kViolationFormat = {"star file", kViolationSeparators, 0};
 
+// The next line of the file, newline included, however long it is; false
+// at the end of the file before any byte.
+bool read_whole_line(FILE* file, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::getc(file)) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return !line.empty();
+}
+
+// Makes a line of a file with CR-LF line ends, or with a byte order mark,
+// the same bytes as in the file saved with LF alone and no mark.
+void drop_carriage_return_and_byte_order_mark(std::string& line, bool first_line)
+{
+    if (first_line && line.compare(0, 3, kByteOrderMark) == 0)
+        line.erase(0, 3);
+    const std::size_t size = line.size();
+    if (size >= 2 && line[size - 2] == '\r' && line[size - 1] == '\n')
+        line.erase(size - 2, 1);
+    else if (size >= 1 && line[size - 1] == '\r')
+        line.pop_back();
+}
+
 // Reads the next `rows` data lines of `file` into rows of `outputs` entries.
 bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int rows,
                int outputs, int* table, QString& problem)
@@ -100,44 +127,14 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
 
 } // namespace
 
-namespace {
-
-// The next line of the file, newline included, however long it is; false
-// at the end of the file before any byte.
-bool read_whole_line(FILE* file, std::string& line)
-{
-    line.clear();
-    int c;
-    while ((c = std::getc(file)) != EOF) {
-        line.push_back(static_cast<char>(c));
-        if (c == '\n')
-            break;
-    }
-    return !line.empty();
-}
-
-// Makes a line of a file with CR-LF line ends, or with a byte order mark,
-// the same bytes as in the file saved with LF alone and no mark.
-void drop_foreign_marks(std::string& line, bool first_line)
-{
-    if (first_line && line.compare(0, 3, kByteOrderMark) == 0)
-        line.erase(0, 3);
-    const std::size_t size = line.size();
-    if (size >= 2 && line[size - 2] == '\r' && line[size - 1] == '\n')
-        line.erase(size - 2, 1);
-    else if (size >= 1 && line[size - 1] == '\r')
-        line.pop_back();
-}
-
-} // namespace
-
 bool Korvelrun::fgets_no_comments(std::string& line, FILE* file)
 {
     for (;;) {
+        // Only the line that starts the file may open with the mark.
         const bool first_line = std::ftell(file) == 0;
         if (!read_whole_line(file, line))
             return false;
-        drop_foreign_marks(line, first_line);
+        drop_carriage_return_and_byte_order_mark(line, first_line);
         // The separators and the number reading see a line only up to its
         // first NUL, so a line is as long as that.
         line.resize(std::strlen(line.c_str()));
