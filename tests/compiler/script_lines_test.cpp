@@ -102,13 +102,22 @@ TEST(ScriptLines, LinesThatAreNoUtf8ReadAsLatin1)
 
 TEST(ScriptLines, DecodesAsUtf8ExactlyTheLinesThatAreValidUtf8)
 {
+    // Random bytes, mostly above 127, and a line that opens with a byte
+    // order mark, which stays a character of the line.
+    std::vector<QByteArray> lines = { "\xEF\xBB\xBF==!", "\xEF\xBB\xBF\xE9" };
     std::mt19937 random(11);
     for (int k = 0; k < 20000; ++k) {
         QByteArray bytes;
         const int length = int(random() % 6);
         for (int p = 0; p < length; ++p)
             bytes += char(random() % 4 == 0 ? random() % 128 : 128 + random() % 128);
-        const QString expected = bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+        lines.push_back(bytes);
+    }
+    for (const QByteArray& bytes : lines) {
+        // fromUtf8 would drop an opening byte order mark; behind a letter it
+        // cannot.
+        const QString expected =
+            bytes.isValidUtf8() ? QString::fromUtf8('A' + bytes).mid(1) : QString::fromLatin1(bytes);
         ASSERT_EQ(decodeScriptLine(bytes), expected) << bytes.toPercentEncoding().toStdString();
     }
 }

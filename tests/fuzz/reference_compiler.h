@@ -42,8 +42,10 @@ inline QString script_text(const QByteArray& script)
     }
     const QByteArray body = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
     QStringList lines;
+    // fromUtf8 drops a byte order mark that opens its text; a line keeps
+    // it, so each line is decoded behind a letter that is then cut off.
     for (const QByteArray& line : body.split('\n'))
-        lines.append(line.isValidUtf8() ? QString::fromUtf8(line) : QString::fromLatin1(line));
+        lines.append(line.isValidUtf8() ? QString::fromUtf8('A' + line).mid(1) : QString::fromLatin1(line));
     return lines.join(QLatin1Char('\n'));
 }
 
