@@ -2,13 +2,65 @@
 
 #include "compiler/number_reader.h"
 
-ScriptLineReader::ScriptLineReader(QIODevice* device) : stream_(device) {}
+#include <QIODevice>
+#include <QStringDecoder>
+
+namespace {
+
+const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+bool opensWithWideByteOrderMark(QIODevice* device)
+{
+    const auto encoding = QStringConverter::encodingForData(device->peek(4));
+    return encoding && *encoding != QStringConverter::Utf8;
+}
+
+} // namespace
+
+QString decodeScriptLine(const QByteArray& bytes)
+{
+    // A byte order mark that starts a later line is a character of it, as
+    // it is to a stream decoding the whole file.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+ScriptLineReader::ScriptLineReader(QIODevice* device) : device_(device)
+{
+    if (opensWithWideByteOrderMark(device))
+        wideStream_ = std::make_unique<QTextStream>(device);
+    else if (device->peek(kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
+        device->skip(kUtf8ByteOrderMark.size());
+}
+
+ScriptLineReader::~ScriptLineReader() = default;
+
+bool ScriptLineReader::readLine(QString& line)
+{
+    if (wideStream_) {
+        line = wideStream_->readLine();
+        return !line.isNull();
+    }
+    if (device_->atEnd())
+        return false;
+    QByteArray bytes = device_->readLine();
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    else if (!device_->atEnd())
+        return false; // a read error, which the caller learns from the device
+    if (bytes.endsWith('\r'))
+        bytes.chop(1);
+    line = decodeScriptLine(bytes);
+    return true;
+}
 
 bool ScriptLineReader::next(QString& line, int& lineNumber)
 {
     for (;;) {
-        const QString raw = stream_.readLine();
-        if (raw.isNull())
+        QString raw;
+        if (!readLine(raw))
             return false;
         ++lineNumber_;
         if (lineNumber_ == 1) {

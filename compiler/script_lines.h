@@ -1,8 +1,11 @@
 #ifndef KORVEL_COMPILER_SCRIPT_LINES_H
 #define KORVEL_COMPILER_SCRIPT_LINES_H
 
+#include <QByteArray>
 #include <QString>
 #include <QTextStream>
+
+#include <memory>
 
 class QIODevice;
 
@@ -13,17 +16,33 @@ class QIODevice;
 // to 13 and the Unicode separators, so unlike the toolkit's skipWhiteSpace
 // it leaves U+0085 in place; and it keeps count of the file's lines, so
 // that a message can name one.
+//
+// Each line is decoded on its own: as UTF-8 when it is valid UTF-8, else as
+// Latin-1, one character per byte, so that a script saved in Latin-1 keeps
+// "Café" and "Cafè" apart. A line feed ends a line; a carriage return
+// before it or at the end of the file is dropped, and a UTF-8 byte order
+// mark at the start of the file is passed over. A file that opens with a
+// UTF-16 or UTF-32 byte order mark is decoded whole in that encoding.
 class ScriptLineReader {
 public:
     explicit ScriptLineReader(QIODevice* device);
+    ~ScriptLineReader();
 
     // False at the end of the script.
     bool next(QString& line, int& lineNumber);
 
 private:
-    QTextStream stream_;
+    // The next line of the file without its line end; false at the end.
+    bool readLine(QString& line);
+
+    QIODevice* device_;
+    std::unique_ptr<QTextStream> wideStream_;  // only for UTF-16 and UTF-32 files
     int lineNumber_ = 0;
 };
+
+// One line's bytes, line end already removed, as the script reader decodes
+// them: UTF-8 when they are valid UTF-8, else Latin-1.
+QString decodeScriptLine(const QByteArray& bytes);
 
 // One line cut at its first ":" and its first ";"; nothing trimmed.
 struct ScriptClause {

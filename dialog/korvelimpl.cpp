@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "common/plain_warning.h"
+#include "compiler/number_reader.h"
 #include "dialog/settings_file.h"
 #include "dialog/start_checks.h"
 
@@ -32,12 +33,14 @@ struct SettingLine {
 };
 
 // The widgets' signals are live while a value is applied: a widget whose
-// value changes reports it to its slot, which overwrites the member.
+// value changes reports it to its slot, which overwrites the member. Whole
+// numbers and truth values are read as the compiler reads a count, with
+// the digits of every script and Unicode white space around them.
 SettingLine intLine(const char* key, int& member, QSpinBox* box)
 {
     return {QLatin1String(key), [&member] { return QString::number(member); },
             [&member, box](const QString& value) {
-                member = value.toInt();
+                member = readNumber(value);
                 box->setValue(member);
             }};
 }
@@ -55,7 +58,7 @@ SettingLine boolLine(const char* key, bool& member, QCheckBox* box)
 {
     return {QLatin1String(key), [&member] { return QString::number(member ? 1 : 0); },
             [&member, box](const QString& value) {
-                member = value.toInt() != 0;
+                member = readNumber(value) != 0;
                 box->setChecked(member);
             }};
 }
@@ -81,7 +84,7 @@ static QVector<SettingLine> settingLines(Korvel& d)
     SettingLine evolutionLine{
         QStringLiteral("[evolution]"), [&d] { return QString::number(d.evolution ? 1 : 0); },
         [&d](const QString& value) {
-            d.evolution = value.toInt() != 0;
+            d.evolution = readNumber(value) != 0;
             d.EvolutionComboBox->setCurrentIndex(d.evolution ? 0 : 1);
         }};
     return {

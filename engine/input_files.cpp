@@ -8,17 +8,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <unistd.h>
 
 namespace {
 
-// One read delivers at most 499 characters and the NUL; a longer line comes
-// back in pieces, each piece a line of its own.
-const int kLineReadSize = 500;
-const int kLineBufferSize = 1000;
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 const char kGeneratorSeparators[] = " \t,;:";
 const char kViolationSeparators[] = " \t\n,;:";
@@ -54,6 +53,33 @@ struct RowFormat {
 const RowFormat kGeneratorFormat = {"GEN file", kGeneratorSeparators, -1};
 const RowFormat kViolationFormat = {"star file", kViolationSeparators, 0};
 
+// The next line of the file, newline included, however long it is; false
+// at the end of the file before any byte.
+bool read_whole_line(FILE* file, std::string& line)
+{
+    line.clear();
+    int c;
+    while ((c = std::getc(file)) != EOF) {
+        line.push_back(static_cast<char>(c));
+        if (c == '\n')
+            break;
+    }
+    return !line.empty();
+}
+
+// Makes a line of a file with CR-LF line ends, or with a byte order mark,
+// the same bytes as in the file saved with LF alone and no mark.
+void drop_carriage_return_and_byte_order_mark(std::string& line, bool first_line)
+{
+    if (first_line && line.compare(0, 3, kByteOrderMark) == 0)
+        line.erase(0, 3);
+    const std::size_t size = line.size();
+    if (size >= 2 && line[size - 2] == '\r' && line[size - 1] == '\n')
+        line.erase(size - 2, 1);
+    else if (size >= 1 && line[size - 1] == '\r')
+        line.pop_back();
+}
+
 // Reads the next `rows` data lines of `file` into rows of `outputs` entries.
 bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int rows,
                int outputs, int* table, QString& problem)
@@ -61,9 +87,9 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
     InputFile input(QLatin1String(format.role), name, problem);
     if (!input.file)
         return false;
-    char buffer[kLineBufferSize];
+    std::string line;
     for (int row = 0; row < rows; ++row) {
-        if (!run.fgets_no_comments(buffer, input.file)) {
+        if (!run.fgets_no_comments(line, input.file)) {
             problem = QStringLiteral("The %1 \"%2\" holds only %3 of the %4 data lines that the "
                                      "sizes need.")
                           .arg(QLatin1String(format.role), name)
@@ -72,7 +98,7 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
             return false;
         }
         char* rest = nullptr;
-        char* token = strtok_r(buffer, format.separators, &rest);
+        char* token = strtok_r(line.data(), format.separators, &rest);
         if (!token && outputs > 0) {
             problem = QStringLiteral("Data line %1 of the %2 \"%3\" holds no value.")
                           .arg(row + 1)
@@ -82,7 +108,20 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
         for (int slot = 0; slot < outputs; ++slot) {
             int* entry = table + static_cast<std::size_t>(row) * outputs;
             if (token) {
-                entry[slot] = static_cast<int>(std::strtol(token, nullptr, 10));
+                char* end = nullptr;
+                errno = 0;
+                const long value = std::strtol(token, &end, 10);
+                if (errno == ERANGE || value < INT_MIN || value > INT_MAX) {
+                    problem = QStringLiteral("Data line %1 of the %2 \"%3\" holds the number %4, "
+                                             "which lies outside the range from %5 to %6.")
+                                  .arg(row + 1)
+                                  .arg(QLatin1String(format.role), name,
+                                       QString::fromLatin1(token, end - token).trimmed())
+                                  .arg(INT_MIN)
+                                  .arg(INT_MAX);
+                    return false;
+                }
+                entry[slot] = static_cast<int>(value);
                 token = strtok_r(nullptr, format.separators, &rest);
             } else {
                 entry[slot] = format.missing_value;
@@ -94,15 +133,22 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
 
 } // namespace
 
-bool Korvelrun::fgets_no_comments(char* buffer, FILE* file)
+bool Korvelrun::fgets_no_comments(std::string& line, FILE* file)
 {
     for (;;) {
-        if (!std::fgets(buffer, kLineReadSize, file))
+        // Only the line that starts the file may open with the mark.
+        const bool first_line = std::ftell(file) == 0;
+        if (!read_whole_line(file, line))
             return false;
-        if (std::strlen(buffer) < 2 || buffer[0] == '%')
+        drop_carriage_return_and_byte_order_mark(line, first_line);
+        // The separators and the number reading see a line only up to its
+        // first NUL, so a line is as long as that.
+        line.resize(std::strlen(line.c_str()));
+        if (line.size() < 2 || line[0] == '%')
             continue;
-        if (char* comment = std::strchr(buffer, '%'))
-            *comment = '\0';
+        const std::size_t comment = line.find('%');
+        if (comment != std::string::npos)
+            line.resize(comment);
         return true;
     }
 }

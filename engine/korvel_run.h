@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/eval.h"
@@ -142,9 +143,9 @@ public:
     // false with a sentence naming the file and what is wrong in problem.
     bool GetGenerator(QString file, std::vector<int>& generator, QString& problem);
     bool GetViolationPattern(QString file, std::vector<int>& violations, QString& problem);
-    // Reads the next data line, cut at its first "%"; false at the end of
-    // the file before one was found.
-    bool fgets_no_comments(char* buffer, FILE* file);
+    // Reads the next data line, whole and cut at its first "%"; false at the
+    // end of the file before one was found.
+    bool fgets_no_comments(std::string& line, FILE* file);
     void display_gen(const std::vector<int>& generator, QTableWidget* table);
 };
 

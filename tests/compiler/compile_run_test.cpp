@@ -112,6 +112,12 @@ TEST_F(CompileRun, ScriptsGiveTheirStarFilesByteForByte)
           "% A\n2147483647\t\n\n\n", 0 },
         { "names outside Latin-1", "\xC5\x9C\xE2\x80\x94\xE5\x90\x8D:o>0\n", 1, 1, 1,
           "% \xC5\x9C\xE2\x80\x94\xE5\x90\x8D\n1\t\n\n\n", 0 },
+        // Headers are UTF-8 whatever the script's encoding: the same names
+        // saved in UTF-8 give the same star file.
+        { "a script saved in Latin-1", "Caf\xE9:o>0\nCaf\xE8:o>1;2\r\nCaf\xE9:o>1\n", 1, 2, 2,
+          "% Caf\xC3\xA9\n1\t2\t\n\n\n% Caf\xC3\xA8\n0\t2\t\n\n\n", 0 },
+        { "Latin-1 and UTF-8 lines in one script", "Caf\xC3\xA9:o>0\nCaf\xE9:o>1\n", 1, 2, 1,
+          "% Caf\xC3\xA9\n1\t2\t\n\n\n", 0 },
         { "no inputs", "A:o>0\n", 0, 3, 1, "% A\n\n\n", 0 },
         { "no outputs", "A:o>0\n", 2, 0, 1, "% A\n\n\n\n\n", 0 },
         { "an empty script", "", 1, 1, 1, "% 1\n0\t\n\n\n", 0 },

@@ -1,6 +1,7 @@
 #include "compiler/script_lines.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QTextStream>
 #include <gtest/gtest.h>
 #include <random>
@@ -40,23 +41,84 @@ std::vector<QString> readWithSkipWhiteSpace(const QByteArray& bytes)
     return lines;
 }
 
-TEST(ScriptLines, ReadsAsReadLineWithSkipWhiteSpaceDoes)
+std::vector<QString> linesOnly(const QByteArray& bytes)
 {
-    // Blanks, line ends of every kind, and the white space of other scripts.
-    // Not the next-line control U+0085, which the toolkit's skipWhiteSpace
-    // skips but a script's white space does not include (see below).
+    std::vector<QString> lines;
+    for (const auto& [line, number] : readAll(bytes))
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
+{
+    // Blanks, line ends of every kind, the white space of other scripts,
+    // letters of one to four bytes, NUL, and the byte order mark, which a
+    // stream passes over only at the start. Not the next-line control
+    // U+0085, which the toolkit's skipWhiteSpace skips but a script's white
+    // space does not include (see below).
     const std::vector<QByteArray> pieces = { " ", "\t", "\r", "\n", "\r\n", "\v", "\f", "A", ":", "o>1",
-                                             "\xC2\xA0", "\xE2\x80\xA8", "\xE3\x80\x80", "\xC3\xA9" };
+                                             "\xC2\xA0", "\xE2\x80\xA8", "\xE3\x80\x80", "\xC3\xA9",
+                                             "\xE5\x90\x8D", "\xF0\x9F\x98\x80", QByteArray("\0", 1),
+                                             "\xEF\xBB\xBF" };
     std::mt19937 random(7);
     for (int k = 0; k < 20000; ++k) {
         QByteArray bytes;
         const int length = int(random() % 12);
         for (int p = 0; p < length; ++p)
             bytes += pieces[random() % pieces.size()];
-        std::vector<QString> got;
-        for (const auto& [line, number] : readAll(bytes))
-            got.push_back(line);
-        ASSERT_EQ(got, readWithSkipWhiteSpace(bytes)) << bytes.toPercentEncoding().toStdString();
+        ASSERT_EQ(linesOnly(bytes), readWithSkipWhiteSpace(bytes)) << bytes.toPercentEncoding().toStdString();
+        // The same text saved in UTF-16 with its byte order mark.
+        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+        const QByteArray wide = utf16.encode(QString::fromUtf8(bytes));
+        ASSERT_EQ(linesOnly(wide), readWithSkipWhiteSpace(wide)) << bytes.toPercentEncoding().toStdString();
+    }
+}
+
+TEST(ScriptLines, LinesThatAreNoUtf8ReadAsLatin1)
+{
+    // Each line is decoded before the white space before it is dropped, so
+    // a Latin-1 no-break space (A0) is white space and a Latin-1 next-line
+    // control (85) is not.
+    const std::vector<std::pair<QByteArray, std::vector<std::pair<QString, int>>>> cases = {
+        { "Caf\xE9:o>1\nCaf\xE8:o>2\n", { { u"Caf\u00E9:o>1"_qs, 1 }, { u"Caf\u00E8:o>2"_qs, 2 } } },
+        { "Caf\xC3\xA9\nCaf\xE9\n", { { u"Caf\u00E9"_qs, 1 }, { u"Caf\u00E9"_qs, 2 } } },
+        { "\xEF\xBB\xBF" "Caf\xE9\r\n", { { u"Caf\u00E9"_qs, 1 } } },
+        { "A\n\xA0\xA0" "B\xFF\n", { { "A", 1 }, { u"B\u00FF"_qs, 2 } } },
+        { "A\n\x85" "B\xFF", { { "A", 1 }, { u"\u0085B\u00FF"_qs, 2 } } },
+        // Partly valid, an encoded surrogate, an overlong slash, a sequence
+        // cut short by the line end: each line whole as Latin-1.
+        { "\xC3\xA9\xE9\r\n\xED\xA0\x80\n\xC0\xAF\n\xE5\x90\n\xE5\x90\x8D\r",
+          { { u"\u00C3\u00A9\u00E9"_qs, 1 },
+            { u"\u00ED\u00A0\u0080"_qs, 2 },
+            { u"\u00C0\u00AF"_qs, 3 },
+            { u"\u00E5\u0090"_qs, 4 },
+            { u"\u540D"_qs, 5 } } },
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.toPercentEncoding().toStdString());
+        EXPECT_EQ(readAll(bytes), expected);
+    }
+}
+
+TEST(ScriptLines, DecodesAsUtf8ExactlyTheLinesThatAreValidUtf8)
+{
+    // Random bytes, mostly above 127, and a line that opens with a byte
+    // order mark, which stays a character of the line.
+    std::vector<QByteArray> lines = { "\xEF\xBB\xBF==!", "\xEF\xBB\xBF\xE9" };
+    std::mt19937 random(11);
+    for (int k = 0; k < 20000; ++k) {
+        QByteArray bytes;
+        const int length = int(random() % 6);
+        for (int p = 0; p < length; ++p)
+            bytes += char(random() % 4 == 0 ? random() % 128 : 128 + random() % 128);
+        lines.push_back(bytes);
+    }
+    for (const QByteArray& bytes : lines) {
+        // fromUtf8 would drop an opening byte order mark; behind a letter it
+        // cannot.
+        const QString expected =
+            bytes.isValidUtf8() ? QString::fromUtf8('A' + bytes).mid(1) : QString::fromLatin1(bytes);
+        ASSERT_EQ(decodeScriptLine(bytes), expected) << bytes.toPercentEncoding().toStdString();
     }
 }
 

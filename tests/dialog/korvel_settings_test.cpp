@@ -149,6 +149,23 @@ TEST(KorvelSettings, StoredValuesReachMembersThroughTheWidgets)
              EXPECT_TRUE(d.evolution);
              EXPECT_FALSE(d.stepsizeSpinBox->isEnabled());
          }},
+        // Digits of any script and the white space of codes 9 to 13 and of
+        // the Unicode separators, as a count of the constraint script reads.
+        {"whole numbers and truth values in digits of other scripts",
+         "[StepSize]:\xD9\xA3\n[NInputs]:\xE2\x80\x83\xD9\xA5\xC2\xA0\n"
+         "[NConstraints]:\xEF\xBC\x91\xEF\xBC\x92\n[NOutputs]:\x0B" "4\xE2\x80\xA8\n"
+         "[bi_eval]:\xD9\xA0\n[bi_learn]:\xE0\xA5\xA7\n[evolution]:\xDB\xB0\n",
+         [](const Korvel& d) {
+             EXPECT_EQ(d.StepSize, 3);
+             EXPECT_EQ(d.stepsizeSpinBox->value(), 3);
+             EXPECT_EQ(d.NInputs, 5);
+             EXPECT_EQ(d.NConstraints, 12);
+             EXPECT_EQ(d.NOutputs, 4);
+             EXPECT_FALSE(d.bi_eval);
+             EXPECT_TRUE(d.bi_learn);
+             EXPECT_FALSE(d.evolution);
+             EXPECT_EQ(d.NGenerations, 1);
+         }},
         {"file names reach their own rows",
          "[con_outputfile]:r.txt\n[gen_outputfile]:f.txt\n[genfile]: g.txt\n"
          "[scriptfile]:s.txt\n[starfile]:C:\\star.txt\n",

@@ -2,8 +2,9 @@
 #define KORVEL_TESTS_FUZZ_REFERENCE_COMPILER_H
 
 // A constraint script compiled the slow, literal way, for comparison with
-// the compiler: the script's lines as a text stream hands them out, with the
-// white space after each line skipped, every clause cut at its first ":" and
+// the compiler: the script decoded line by line (UTF-8 where a line is
+// valid UTF-8, else Latin-1), its lines as a text stream hands them out,
+// with the white space after each line skipped, every clause cut at its first ":" and
 // first ";", names numbered in order of appearance, and every condition
 // decided afresh for every pair by the step-by-step procedure.
 
@@ -13,6 +14,8 @@
 #include <QIODevice>
 #include <QMap>
 #include <QString>
+#include <QStringConverter>
+#include <QStringList>
 #include <QTextStream>
 
 #include <algorithm>
@@ -26,14 +29,32 @@ inline bool is_white_space(QChar c)
     return condition_oracle::isSpaceForNumber(c.unicode());
 }
 
+// The script's text: a file that opens with a UTF-16 or UTF-32 byte order
+// mark decoded whole as a text stream does; any other without its UTF-8
+// byte order mark, cut at every line feed and each piece decoded alone.
+inline QString script_text(const QByteArray& script)
+{
+    const auto encoding = QStringConverter::encodingForData(script.left(4));
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        QByteArray bytes = script;
+        QTextStream decoder(&bytes, QIODevice::ReadOnly);
+        return decoder.readAll();
+    }
+    const QByteArray body = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
+    QStringList lines;
+    // fromUtf8 drops a byte order mark that opens its text; a line keeps
+    // it, so each line is decoded behind a letter that is then cut off.
+    for (const QByteArray& line : body.split('\n'))
+        lines.append(line.isValidUtf8() ? QString::fromUtf8('A' + line).mid(1) : QString::fromLatin1(line));
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The star file that compiling `script` gives. Conditions nest far less
 // deeply than the compiler's bound within the lengths the fuzzer makes, so
 // no clause is skipped for its nesting here.
 inline QByteArray star_file(const QByteArray& script, int inputs, int outputs, int constraints)
 {
-    QByteArray bytes = script;
-    QTextStream decoder(&bytes, QIODevice::ReadOnly);
-    QString text = decoder.readAll();
+    QString text = script_text(script);
     QTextStream lines(&text, QIODevice::ReadOnly);
 
     QMap<QString, int> numbers;
