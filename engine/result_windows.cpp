@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLCDNumber>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -32,27 +33,41 @@ void set_cell_text(QTableWidget& table, int row, int column, const QString& text
         table.setItem(row, column, new QTableWidgetItem(text));
 }
 
-// Holds a widget's repaints while many cells change, then asks for one:
-// each cell's change would otherwise add its own rectangle to the region
-// still to be painted, and a large visible table spends its time there.
-class HeldUpdates {
-public:
-    explicit HeldUpdates(QWidget& widget) : widget(widget), wasEnabled(widget.updatesEnabled())
+// Sets the text of every cell of a rows x columns table, text(row, column),
+// with the model's signals held, and then reports all cells as one change:
+// the view updates once instead of adding every cell's rectangle to the
+// region still to be painted, which is where a large visible table spends
+// its time. The table's own itemChanged comes once, for the first cell.
+template <typename Text>
+void fill_cells(QTableWidget& table, int rows, int columns, Text text)
+{
+    if (rows <= 0 || columns <= 0)
+        return;
+    QAbstractItemModel* model = table.model();
     {
-        widget.setUpdatesEnabled(false);
+        const QSignalBlocker held(model);
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                set_cell_text(table, row, column, text(row, column));
     }
-    ~HeldUpdates()
-    {
-        if (wasEnabled)
-            widget.setUpdatesEnabled(true);
-    }
-    HeldUpdates(const HeldUpdates&) = delete;
-    HeldUpdates& operator=(const HeldUpdates&) = delete;
+    emit model->dataChanged(model->index(0, 0), model->index(rows - 1, columns - 1));
+}
 
-private:
-    QWidget& widget;
-    bool wasEnabled;
-};
+// What fitting every column to its contents gives when every cell holds
+// the same text: the cells' width, measured once, or the column header's
+// where that is wider.
+int fit_columns_alike(QTableWidget& table, int columns)
+{
+    QHeaderView* header = table.horizontalHeader();
+    const int cells = static_cast<const QAbstractItemView&>(table).sizeHintForColumn(0);
+    int width = 0;
+    for (int column = 0; column < columns; ++column) {
+        const int title = header->isHidden() ? 0 : header->sectionSizeHint(column);
+        header->resizeSection(column, std::max(cells, title));
+        width += table.columnWidth(column);
+    }
+    return width;
+}
 
 } // namespace
 
@@ -89,25 +104,14 @@ void set_up_corpus_table(QTableWidget& table, int inputs, int outputs, long long
     table.setRowCount(inputs);
     table.setColumnCount(outputs);
     const QString placeholder = corpus_placeholder(table, largestRowTotal);
-    int width = 0;
+    fill_cells(table, inputs, outputs, [&](int, int) { return placeholder; });
+    // Fitted once, now that every cell holds its placeholder: the widths
+    // that fitting each column again after every row would end with. With
+    // no rows nothing is fitted and the width stays 0.
+    const int width = inputs > 0 ? fit_columns_alike(table, outputs) : 0;
     int height = 0;
-    {
-        HeldUpdates held(table);
-        for (int row = 0; row < inputs; ++row)
-            for (int column = 0; column < outputs; ++column)
-                set_cell_text(table, row, column, placeholder);
-        // Every cell holds the same placeholder, so one fit per column, once
-        // all are set, gives the widths that fitting after each row would.
-        // With no rows nothing is fitted and the width stays 0.
-        if (inputs > 0) {
-            for (int column = 0; column < outputs; ++column) {
-                table.resizeColumnToContents(column);
-                width += table.columnWidth(column);
-            }
-        }
-        for (int row = 0; row < inputs; ++row)
-            height += table.rowHeight(row);
-    }
+    for (int row = 0; row < inputs; ++row)
+        height += table.rowHeight(row);
     table.resize(width + kExtraWidth, height + kExtraHeight);
     table.horizontalHeader()->setFixedHeight(kColumnHeaderHeight);
     table.verticalHeader()->setFixedWidth(kRowHeaderWidth);
@@ -116,11 +120,9 @@ void set_up_corpus_table(QTableWidget& table, int inputs, int outputs, long long
 
 void Korvelrun::display_gen(const std::vector<int>& generator, QTableWidget* table)
 {
-    HeldUpdates held(*table->viewport());
-    for (int i = 0; i < NInputs; ++i)
-        for (int j = 0; j < NOutputs; ++j)
-            set_cell_text(*table, i, j,
-                          cell_text(generator[static_cast<std::size_t>(i) * NOutputs + j]));
+    fill_cells(*table, NInputs, NOutputs, [&](int i, int j) {
+        return cell_text(generator[static_cast<std::size_t>(i) * NOutputs + j]);
+    });
 }
 
 bool RunObserver::begin_generation(int g)

@@ -275,7 +275,6 @@ TEST(CorpusTableSetUp, FitsLikeTheCellByCellSetUp)
                 EXPECT_EQ(fitted.horizontalHeader()->height(), 20);
                 EXPECT_EQ(fitted.verticalHeader()->width(), 40);
                 EXPECT_TRUE(fitted.isVisible());
-                EXPECT_TRUE(fitted.updatesEnabled());
             }
         }
     }
@@ -325,19 +324,26 @@ TEST(CorpusTableSetUp, PlaceholderIsBlanksAsWideAsTheLargestCount)
     EXPECT_GT(corpus_placeholder(table, 4938268).size(), 10);
 }
 
-// One generation's fill changes every cell while the view holds its
-// repaints, and lets it repaint once at the end.
-TEST(CorpusFill, EveryCellShowsItsCountAndTheViewRepaintsOnce)
+// One generation's fill reaches the view as one change of the whole table,
+// so the view updates once, and every cell shows its count.
+TEST(CorpusFill, EveryCellShowsItsCountAndTheViewHearsOneChange)
 {
     QTableWidget table;
     set_up_corpus_table(table, 3, 4, 4938268);
     Korvelrun run;
     run.NInputs = 3;
     run.NOutputs = 4;
-    std::vector<bool> heldWhileChanging;
-    QObject::connect(&table, &QTableWidget::itemChanged, [&](QTableWidgetItem*) {
-        heldWhileChanging.push_back(!table.viewport()->updatesEnabled());
-    });
+    std::vector<std::pair<QModelIndex, QModelIndex>> changes;
+    QObject::connect(table.model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         changes.emplace_back(topLeft, bottomRight);
+                     });
+    const auto expectOneChangeOfTheWholeTable = [&] {
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].first, table.model()->index(0, 0));
+        EXPECT_EQ(changes[0].second, table.model()->index(2, 3));
+        changes.clear();
+    };
 
     const std::vector<int> first = {0, 1, -1, 12, 4938268, 7, 0, 0, -1, -1, 99, 100000};
     const char* const firstTexts[] = {"  0 ",       "  1 ",  "  -1 ", "  12 ",
@@ -346,8 +352,7 @@ TEST(CorpusFill, EveryCellShowsItsCountAndTheViewRepaintsOnce)
     run.display_gen(first, &table);
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(table.item(k / 4, k % 4)->text(), firstTexts[k]) << k;
-    EXPECT_EQ(heldWhileChanging, std::vector<bool>(12, true));
-    EXPECT_TRUE(table.viewport()->updatesEnabled());
+    expectOneChangeOfTheWholeTable();
 
     // The next generation writes over every cell; unchanged counts stay.
     const std::vector<int> second = {3, 1, -1, 0, 4938260, 15, 0, 0, -1, -1, 0, 199999};
@@ -357,7 +362,7 @@ TEST(CorpusFill, EveryCellShowsItsCountAndTheViewRepaintsOnce)
     run.display_gen(second, &table);
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(table.item(k / 4, k % 4)->text(), secondTexts[k]) << k;
-    EXPECT_TRUE(table.viewport()->updatesEnabled());
+    expectOneChangeOfTheWholeTable();
 }
 
 // A learning experiment whose only input has a million tokens: the learner
