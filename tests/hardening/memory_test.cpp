@@ -1,20 +1,22 @@
 // A long evolution must not grow the heap from one generation to the next:
 // every table is made once per run, and the windows and files reuse what
-// they have. The heap is sampled each time the run hands control to the
-// event loop, which it does once per generation once its progress dialog
-// shows, and the run is cancelled after enough samples.
+// they have. The run is watched from the end of each generation, where the
+// "Corpus" table reports its new counts.
 
 #include "hardening/hardening_support.h"
 
+#include "common/allocation_counter.h"
 #include "dialog/korvelimpl.h"
 
 #include <QApplication>
-#include <QPointingDevice>
+#include <QLCDNumber>
 #include <QProgressDialog>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -22,74 +24,75 @@ using hardening::BoxRecorder;
 using hardening::System;
 using hardening::WorkingFolder;
 
-class HeapSampler : public QObject {
-public:
-    explicit HeapSampler(std::size_t wanted) : wanted_(wanted)
-    {
-        // Room for every sample now, so that the samples themselves do not
-        // show up as growth.
-        samples_.reserve(wanted);
-        connect(&timer_, &QTimer::timeout, this, [this] { sample(); });
-        timer_.start(0);
-    }
-
-    const std::vector<std::size_t>& samples() const { return samples_; }
-
-private:
-    void sample()
-    {
-        QProgressDialog* progress = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QProgressDialog*>(widget))
-                progress = dialog;
-        if (!progress)
-            return;
-        samples_.push_back(hardening::heap_in_use());
-        if (samples_.size() == wanted_) {
-            timer_.stop();
-            progress->cancel();
-        }
-    }
-
-    std::size_t wanted_;
-    QTimer timer_;
-    std::vector<std::size_t> samples_;
+// What the run holds at the end of every generation after the first,
+// counted from the end of the first.
+struct GenerationEnds {
+    std::vector<long> blocks_held;
+    long long heap_growth = 0;
 };
 
-// The file buffers fill and empty as generations are written, so single
-// samples swing by their size; the lowest sample of a stretch is taken
-// right after a flush and is comparable from stretch to stretch.
-std::size_t lowest(const std::vector<std::size_t>& samples, std::size_t from, std::size_t to)
+GenerationEnds watch_generation_ends(Korvel& dialog, int generations)
 {
-    return *std::min_element(samples.begin() + from, samples.begin() + to);
+    GenerationEnds ends;
+    ends.blocks_held.reserve(static_cast<std::size_t>(generations));
+    std::size_t heap_after_first = 0;
+    bool first_ended = false;
+    QObject::connect(dialog.corpusTable, &QTableWidget::itemChanged, [&](QTableWidgetItem*) {
+        const allocation_counter::Pause pause;
+        const int g = dialog.generationsLCDNumber->intValue();
+        // The placeholders of the table's set-up come before generation 1.
+        if (g == 1 && !first_ended) {
+            first_ended = true;
+            // A shown progress dialog handles the toolkit's events, whose
+            // paints fill font and glyph caches whenever they happen to
+            // come. Kept hidden, the run handles none, and everything
+            // counted below is the run's own.
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<QProgressDialog*>(widget))
+                    progress->setMinimumDuration(std::numeric_limits<int>::max());
+            heap_after_first = hardening::heap_in_use();
+            allocation_counter::start();
+            return;
+        }
+        if (!first_ended)
+            return;
+        ends.blocks_held.push_back(allocation_counter::held());
+        if (g == generations) {
+            allocation_counter::stop();
+            ends.heap_growth = static_cast<long long>(hardening::heap_in_use()) -
+                               static_cast<long long>(heap_after_first);
+        }
+    });
+    dialog.run_slot();
+    allocation_counter::stop();
+    return ends;
 }
 
-TEST(Memory, StaysFlatOverGenerations)
+TEST(Memory, GenerationsAfterTheFirstHoldNoNewBlock)
 {
     WorkingFolder folder;
     const System system{12, 8, 10};
     folder.write("gen.txt", system.gen_file());
     folder.write("star.txt", system.star_file());
-    auto dialog = hardening::make_dialog(folder, system,
-                                         {{"NGenerations", "100000"}, {"NObservations", "300"}});
+    const int generations = 300;
+    auto dialog = hardening::make_dialog(
+        folder, system,
+        {{"NGenerations", QString::number(generations)}, {"NObservations", "300"}});
     BoxRecorder boxes;
-    // The toolkit makes its pointing device on the first enter event of a
-    // shown window, whenever that comes; made now, it cannot fall between
-    // two samples and pass for growth of the run.
-    QPointingDevice::primaryPointingDevice();
-    const std::size_t wanted = 400;
-    HeapSampler sampler(wanted);
-    dialog->run_slot();
+    const GenerationEnds ends = watch_generation_ends(*dialog, generations);
 
     ASSERT_TRUE(BoxRecorder::texts().isEmpty());
-    const std::vector<std::size_t>& samples = sampler.samples();
-    ASSERT_EQ(samples.size(), wanted);
-    // Buffers settle in the first generations; after that, a run that keeps
-    // even a hundred bytes per generation would be thousands of bytes up.
-    const long long growth = static_cast<long long>(lowest(samples, wanted - 100, wanted)) -
-                             static_cast<long long>(lowest(samples, 20, 120));
-    EXPECT_LT(growth, 4096) << "the heap grew by " << growth << " bytes over " << wanted - 120
-                            << " generations";
+    ASSERT_EQ(ends.blocks_held.size(), static_cast<std::size_t>(generations - 1));
+    // The counter, the progress dialog and the rankings line make and free
+    // what they need within the generation; whatever outlives it is growth.
+    for (std::size_t k = 0; k < ends.blocks_held.size(); ++k)
+        EXPECT_EQ(ends.blocks_held[k], 0) << "at the end of generation " << k + 2;
+    // The frequencies file's buffers fill and empty as generations are
+    // written, by a few tens of kilobytes; a run that kept a cell's text
+    // per generation would be well past this.
+    EXPECT_LT(ends.heap_growth, 256 * 1024)
+        << "the heap grew by " << ends.heap_growth << " bytes over " << generations - 1
+        << " generations";
 }
 
 } // namespace
