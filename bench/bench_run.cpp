@@ -14,20 +14,13 @@ const int kSize = 10;
 const int kGenerations = 100;
 const int kObservations = 20000;
 
-QString last_problem;
-
-void keep_problem(const QString&, const QString& text)
-{
-    last_problem = text;
-}
-
 void BM_WholeRun(benchmark::State& state)
 {
     const bool bidirectional = state.range(0) != 0;
     QTemporaryDir folder;
     QTableWidget table;
     QLCDNumber counter(5);
-    Korvelrun::warningBox = keep_problem;
+    Korvelrun::warningBox = bench::keep_problem;
     for (auto _ : state) {
         Korvelrun run;
         bench::configure_evolution(run, folder, kSize, kGenerations, kObservations);
@@ -38,10 +31,10 @@ void BM_WholeRun(benchmark::State& state)
         state.PauseTiming();
         bench::write_system(folder, kSize, 1, 100, run);
         state.ResumeTiming();
-        last_problem.clear();
+        bench::last_problem().clear();
         run.run();
-        if (!last_problem.isEmpty()) {
-            state.SkipWithError(last_problem.toStdString().c_str());
+        if (!bench::last_problem().isEmpty()) {
+            state.SkipWithError(bench::last_problem().toStdString().c_str());
             break;
         }
     }

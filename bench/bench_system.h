@@ -75,6 +75,19 @@ inline void configure_evolution(Korvelrun& run, const QTemporaryDir& folder, int
     run.gen_outputfile = folder.filePath("frequencies.txt");
 }
 
+// The last warning a run gave, kept instead of shown: a benchmark whose run
+// fails reports it as its error.
+inline QString& last_problem()
+{
+    static QString problem;
+    return problem;
+}
+
+inline void keep_problem(const QString&, const QString& text)
+{
+    last_problem() = text;
+}
+
 // Runs the registered benchmarks inside an application object, on the
 // offscreen platform unless QT_QPA_PLATFORM names another.
 inline int run_in_application(int argc, char** argv)

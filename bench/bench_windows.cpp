@@ -1,14 +1,15 @@
 // What the result windows add to a run: a 99 x 99 evolution of 50
 // generations with one observation each and at most one token per slot,
-// so that learning and production cost little, with and without the "Corpus" table and the "Generations"
-// counter. The windows are made once and reused by every run, as the
-// dialog reuses them. Measure on a real display server (a virtual one
-// will do: QT_QPA_PLATFORM=xcb under xvfb-run), where repaints cost what
-// they cost a user.
+// so that learning and production cost little, with and without the
+// "Corpus" table and the "Generations" counter. Measure on a real display
+// server (a virtual one will do: QT_QPA_PLATFORM=xcb under xvfb-run),
+// where repaints cost what they cost a user.
 #include "bench_system.h"
 
 #include <QLCDNumber>
 #include <QTableWidget>
+
+#include <memory>
 
 namespace {
 
@@ -16,40 +17,60 @@ const int kSize = 99;
 const int kGenerations = 50;
 const int kObservations = 1;
 
-QString last_problem;
+// The windows of a run: none, new ones (the first run of the program,
+// which creates the native windows and paints them for the first time), or
+// ones that an earlier run has already shown (every later run).
+enum Windows { kNoWindows = 0, kNewWindows = 1, kShownWindows = 2 };
 
-void keep_problem(const QString&, const QString& text)
-{
-    last_problem = text;
-}
+struct ResultWindows {
+    QTableWidget table;
+    QLCDNumber counter{5};
+};
 
 void BM_LargeEvolution(benchmark::State& state)
 {
-    const bool windows = state.range(0) != 0;
+    const auto windows = static_cast<Windows>(state.range(0));
     QTemporaryDir folder;
-    QTableWidget table;
-    QLCDNumber counter(5);
-    Korvelrun::warningBox = keep_problem;
+    Korvelrun::warningBox = bench::keep_problem;
     Korvelrun files;
     bench::write_system(folder, kSize, 0, 1, files);
-    for (auto _ : state) {
+    std::unique_ptr<ResultWindows> shown;
+    // Whatever the run leaves for the event loop (the windows' paints) is
+    // part of its cost.
+    const auto run_once = [&]() {
         Korvelrun run;
         bench::configure_evolution(run, folder, kSize, kGenerations, kObservations);
         run.genfile = files.genfile;
         run.starfile = files.starfile;
-        if (windows) {
-            run.corpusTable = &table;
-            run.generationsLCDNumber = &counter;
+        if (shown) {
+            run.corpusTable = &shown->table;
+            run.generationsLCDNumber = &shown->counter;
         }
-        last_problem.clear();
+        bench::last_problem().clear();
         run.run();
-        if (!last_problem.isEmpty()) {
-            state.SkipWithError(last_problem.toStdString().c_str());
+        QApplication::processEvents();
+        return bench::last_problem().isEmpty();
+    };
+    if (windows == kShownWindows) {
+        shown = std::make_unique<ResultWindows>();
+        run_once();
+    }
+    for (auto _ : state) {
+        if (windows == kNewWindows) {
+            state.PauseTiming();
+            shown = std::make_unique<ResultWindows>();
+            state.ResumeTiming();
+        }
+        if (!run_once()) {
+            state.SkipWithError(bench::last_problem().toStdString().c_str());
             break;
         }
-        // Whatever the run left for the event loop (the table's repaints)
-        // is part of its cost.
-        QApplication::processEvents();
+        if (windows == kNewWindows) {
+            state.PauseTiming();
+            shown.reset();
+            QApplication::processEvents();
+            state.ResumeTiming();
+        }
     }
 }
 
@@ -57,8 +78,9 @@ void BM_LargeEvolution(benchmark::State& state)
 
 BENCHMARK(BM_LargeEvolution)
     ->ArgName("windows")
-    ->Arg(0)
-    ->Arg(1)
+    ->Arg(kNoWindows)
+    ->Arg(kNewWindows)
+    ->Arg(kShownWindows)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();

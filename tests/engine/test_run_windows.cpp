@@ -338,31 +338,29 @@ TEST(CorpusFill, EveryCellShowsItsCountAndTheViewHearsOneChange)
                      [&](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                          changes.emplace_back(topLeft, bottomRight);
                      });
-    const auto expectOneChangeOfTheWholeTable = [&] {
+
+    // Two generations in a row: the second writes over every cell.
+    struct Generation {
+        std::vector<int> counts;
+        std::vector<QString> texts;
+    };
+    const Generation generations[] = {
+        {{0, 1, -1, 12, 4938268, 7, 0, 0, -1, -1, 99, 100000},
+         {"  0 ", "  1 ", "  -1 ", "  12 ", "  4938268 ", "  7 ", "  0 ", "  0 ", "  -1 ",
+          "  -1 ", "  99 ", "  100000 "}},
+        {{3, 1, -1, 0, 4938260, 15, 0, 0, -1, -1, 0, 199999},
+         {"  3 ", "  1 ", "  -1 ", "  0 ", "  4938260 ", "  15 ", "  0 ", "  0 ", "  -1 ",
+          "  -1 ", "  0 ", "  199999 "}},
+    };
+    for (const Generation& generation : generations) {
+        changes.clear();
+        run.display_gen(generation.counts, &table);
+        for (int k = 0; k < 12; ++k)
+            EXPECT_EQ(table.item(k / 4, k % 4)->text(), generation.texts[k]) << k;
         ASSERT_EQ(changes.size(), 1u);
         EXPECT_EQ(changes[0].first, table.model()->index(0, 0));
         EXPECT_EQ(changes[0].second, table.model()->index(2, 3));
-        changes.clear();
-    };
-
-    const std::vector<int> first = {0, 1, -1, 12, 4938268, 7, 0, 0, -1, -1, 99, 100000};
-    const char* const firstTexts[] = {"  0 ",       "  1 ",  "  -1 ", "  12 ",
-                                      "  4938268 ", "  7 ",  "  0 ",  "  0 ",
-                                      "  -1 ",      "  -1 ", "  99 ", "  100000 "};
-    run.display_gen(first, &table);
-    for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(table.item(k / 4, k % 4)->text(), firstTexts[k]) << k;
-    expectOneChangeOfTheWholeTable();
-
-    // The next generation writes over every cell; unchanged counts stay.
-    const std::vector<int> second = {3, 1, -1, 0, 4938260, 15, 0, 0, -1, -1, 0, 199999};
-    const char* const secondTexts[] = {"  3 ",       "  1 ",  "  -1 ", "  0 ",
-                                       "  4938260 ", "  15 ", "  0 ",  "  0 ",
-                                       "  -1 ",      "  -1 ", "  0 ",  "  199999 "};
-    run.display_gen(second, &table);
-    for (int k = 0; k < 12; ++k)
-        EXPECT_EQ(table.item(k / 4, k % 4)->text(), secondTexts[k]) << k;
-    expectOneChangeOfTheWholeTable();
+    }
 }
 
 // A learning experiment whose only input has a million tokens: the learner
