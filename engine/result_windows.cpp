@@ -58,6 +58,8 @@ void fill_cells(QTableWidget& table, int rows, int columns, Text text)
 // where that is wider.
 int fit_columns_alike(QTableWidget& table, int columns)
 {
+    if (columns <= 0)
+        return 0;
     QHeaderView* header = table.horizontalHeader();
     const int cells = static_cast<const QAbstractItemView&>(table).sizeHintForColumn(0);
     int width = 0;
