@@ -29,7 +29,7 @@ void BM_WholeRun(benchmark::State& state)
         run.corpusTable = &table;
         run.generationsLCDNumber = &counter;
         state.PauseTiming();
-        bench::write_system(folder, kSize, 1, 100, run);
+        bench::write_system(folder, kSize, run);
         state.ResumeTiming();
         bench::last_problem().clear();
         run.run();

@@ -26,14 +26,13 @@ inline QString write_file(const QTemporaryDir& folder, const char* name, const s
 }
 
 // A square system of `size` inputs, candidates and constraints: token
-// counts from `leastTokens` to `mostTokens` in every slot, and a star file laid out as the
+// counts of 1 to 100 in every slot, and a star file laid out as the
 // compiler writes it, with 0 to 3 violations per cell. Names both files in
 // the run.
-inline void write_system(const QTemporaryDir& folder, int size, int leastTokens, int mostTokens,
-                         Korvelrun& run)
+inline void write_system(const QTemporaryDir& folder, int size, Korvelrun& run)
 {
     std::mt19937 rng(size);
-    std::uniform_int_distribution<int> tokens(leastTokens, mostTokens);
+    std::uniform_int_distribution<int> tokens(1, 100);
     std::uniform_int_distribution<int> violations(0, 3);
     std::string gen;
     for (int i = 0; i < size; ++i) {
