@@ -42,6 +42,25 @@ QWidget* newFrame(QWidget* parent, const char* name, const QRect& geometry)
     return frame;
 }
 
+// Fonts differ from one toolkit and platform to the next: where a frame's
+// rows need more room than its fixed geometry gives, the frame grows to
+// what its layout needs, from the same corner, and a frame whose rows fit
+// keeps its size.
+void growToLayout(QWidget* frame)
+{
+    frame->ensurePolished();
+    frame->resize(frame->size().expandedTo(frame->layout()->minimumSize()));
+}
+
+// A frame on a page of the tab widget: the page asks for room enough to
+// hold it, so that the outer frame grows if the page cannot.
+void growOnPage(QWidget* frame)
+{
+    growToLayout(frame);
+    QWidget* page = frame->parentWidget();
+    page->setMinimumSize(QSize(frame->x() + frame->width(), frame->y() + frame->height()));
+}
+
 template <typename W>
 W* named(W* widget, const char* name)
 {
@@ -56,12 +75,14 @@ korvelBase::korvelBase(QWidget* parent, const char* name, bool modal, Qt::Window
 {
     setObjectName(QString::fromLatin1(name ? name : "korvelBase"));
     setModal(modal);
-    resize(390, 344);
+    const QSize dialogSize(390, 344);
+    const QRect outerFrame(22, 12, 350, 320);
+    resize(dialogSize);
     setWindowTitle(tr("korvel"));
 
     // The dialog itself has no layout, so this frame keeps its place and
     // size however the dialog is resized.
-    QWidget* Layout19 = newFrame(this, "Layout19", QRect(22, 12, 350, 320));
+    QWidget* Layout19 = newFrame(this, "Layout19", outerFrame);
     Layout19Layout = tight(new QVBoxLayout(Layout19));
 
     TabWidget2 = named(new QTabWidget(Layout19), "TabWidget2");
@@ -71,6 +92,13 @@ korvelBase::korvelBase(QWidget* parent, const char* name, bool modal, Qt::Window
 
     Layout19Layout->addWidget(TabWidget2);
     buildButtonRow(Layout19);
+    // The pages now ask for what their frames hold; should the outer frame
+    // grow for them, the dialog grows with it and keeps its margins.
+    growToLayout(Layout19);
+    const QSize margins(dialogSize.width() - outerFrame.right() - 1,
+                        dialogSize.height() - outerFrame.bottom() - 1);
+    resize(dialogSize.expandedTo(
+        QSize(Layout19->geometry().right() + 1, Layout19->geometry().bottom() + 1) + margins));
 
     // Connections come last: every initial value above is already in place,
     // so building the form runs no slot.
@@ -117,6 +145,7 @@ void korvelBase::buildSizesPage()
         r.row->addWidget(r.box);
         Layout70Layout->addLayout(r.row);
     }
+    growOnPage(Layout70);
     TabWidget2->addTab(tab, tr("&OT system"));
 }
 
@@ -173,6 +202,7 @@ void korvelBase::buildFilesPage()
     compileRowLayout->addWidget(CompilePushButton);
     addSpacer(compileRowLayout);
     Layout18Layout->addLayout(compileRowLayout);
+    growOnPage(Layout18);
 
     TabWidget2->addTab(tab_2, tr("&Files"));
 }
@@ -281,6 +311,7 @@ void korvelBase::buildExperimentPage()
     initialSpinBox->setMinimum(0);
     initialSpinBox->setSingleStep(10);
     Layout20Layout->addWidget(initialSpinBox, 5, 1);
+    growOnPage(Layout20);
 
     TabWidget2->addTab(tab_3, tr("&Experiment"));
 }

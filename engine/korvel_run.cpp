@@ -151,7 +151,8 @@ void Korvelrun::run()
     if (evolution && generationsLCDNumber)
         generationsLCDNumber->show();
     if (corpusTable)
-        set_up_corpus_table(*corpusTable, NInputs, NOutputs);
+        set_up_corpus_table(*corpusTable, NInputs, NOutputs,
+                            largest_row_total(tables.generator, NInputs, NOutputs));
 
     QProgressDialog progress(QString(), QStringLiteral("&Cancel"), 0, NGenerations);
     progress.setWindowModality(Qt::ApplicationModal);

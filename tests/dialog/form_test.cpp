@@ -286,7 +286,9 @@ TEST(Form, ExperimentPageGridPlacesEveryWidgetInItsCell)
 }
 
 // Layouts only act on a shown widget, so the dialog is shown before it is
-// resized: a layout of the dialog's own would move the outer frame.
+// resized: a layout of the dialog's own would move the outer frame. Each
+// frame keeps its corner and its size, or grows to what its layout needs
+// where the platform's fonts ask for more.
 TEST(Form, ResizingTheDialogLeavesTheContentsInPlace)
 {
     std::unique_ptr<korvelBase> f(newForm());
@@ -307,8 +309,46 @@ TEST(Form, ResizingTheDialogLeavesTheContentsInPlace)
         SCOPED_TRACE(frame.name);
         QWidget* widget = f->findChild<QWidget*>(frame.name);
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->geometry(), frame.geometry);
+        const QSize needed = frame.geometry.size().expandedTo(widget->layout()->minimumSize());
+        EXPECT_EQ(widget->geometry(), QRect(frame.geometry.topLeft(), needed));
     }
+}
+
+// Every widget that shows on a page, and the frames around it, lies wholly
+// inside its parent, and no line edit is squeezed below its minimum width.
+TEST(Form, NoWidgetIsClippedOnAnyPage)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    f->show();
+    for (int page = 0; page < f->TabWidget2->count(); ++page) {
+        SCOPED_TRACE(f->TabWidget2->tabText(page).toStdString());
+        f->TabWidget2->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        for (QWidget* widget : f->findChildren<QWidget*>()) {
+            if (!widget->isVisible())
+                continue;
+            const QWidget* parent = widget->parentWidget();
+            EXPECT_TRUE(parent->rect().contains(widget->geometry()))
+                << widget->objectName().toStdString() << " of class "
+                << widget->metaObject()->className() << " at "
+                << widget->geometry().x() << ", " << widget->geometry().y() << " size "
+                << widget->width() << " x " << widget->height() << " in "
+                << parent->objectName().toStdString() << " of size " << parent->width()
+                << " x " << parent->height();
+        }
+        // The spin boxes size their own editors; the file names are the form's.
+        for (QLineEdit* edit : f->TabWidget2->widget(page)->findChildren<QLineEdit*>()) {
+            if (!edit->isVisible() || qobject_cast<QSpinBox*>(edit->parentWidget()))
+                continue;
+            EXPECT_GE(edit->width(), edit->minimumWidth()) << edit->objectName().toStdString();
+            EXPECT_GE(edit->width(), edit->minimumSizeHint().width())
+                << edit->objectName().toStdString();
+        }
+    }
+    // The dialog's own size stays, unless the outer frame had to grow.
+    const QWidget* outer = f->findChild<QWidget*>("Layout19");
+    EXPECT_EQ(f->size(), QSize(390, 344).expandedTo(QSize(outer->x() + outer->width() + 18,
+                                                          outer->y() + outer->height() + 12)));
 }
 
 TEST(Form, BuildingPrintsNoWarning)

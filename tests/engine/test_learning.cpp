@@ -3,34 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <ostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "common/allocation_counter.h"
 #include "engine/gaussian_spare.h"
 #include "engine/ot_system.h"
-
-// Counts heap allocations while a test asks for it, to show that the
-// generation loop reuses the run's tables. Only the asking thread counts:
-// the toolkit may allocate on threads of its own meanwhile.
-namespace {
-thread_local bool countingAllocations = false;
-thread_local long allocationCount = 0;
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countingAllocations)
-        ++allocationCount;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -342,11 +322,11 @@ TEST(GenerationLoop, AllocatesNothingOnceStarted)
         e.run.NGenerations = 3;
         e.run.NObservations = 3000;
         e.run.StepSize = 10;
-        allocationCount = 0;
-        countingAllocations = true;
+        allocation_counter::start();
         e.run.RunGenerations(e.tables, silent);
-        countingAllocations = false;
-        EXPECT_EQ(allocationCount, 0) << (bidirectional ? "bidirectional" : "unidirectional");
+        allocation_counter::stop();
+        EXPECT_EQ(allocation_counter::allocations(), 0)
+            << (bidirectional ? "bidirectional" : "unidirectional");
     }
 }
 
