@@ -195,7 +195,7 @@ Evaluation<TopDownRanking> fast_evaluation(RunTables& tables)
 
 void Korvelrun::FreshRanking(RunTables& tables)
 {
-    AddNoise(tables.values);
+    AddNoiseAtOnce(tables.values);
     tables.topDown.reset(*this);
 }
 

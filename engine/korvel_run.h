@@ -128,6 +128,9 @@ public:
                       int observedAt, int rivalAt);
 
     void AddNoise(std::vector<double>& values);
+    // The selection points of AddNoise, bit for bit, from deviates drawn
+    // several at a time.
+    void AddNoiseAtOnce(const std::vector<double>& values);
     void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
     void qzsort(std::vector<int>& ranking);
     void quicksort(std::vector<int>& ranking, int lo, int hi);

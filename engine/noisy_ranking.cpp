@@ -8,6 +8,18 @@ void Korvelrun::AddNoise(std::vector<double>& values)
         selectionPoints[c] = values[c] + Noise * random.gasdev();
 }
 
+void Korvelrun::AddNoiseAtOnce(const std::vector<double>& values)
+{
+    constexpr int kChunk = 64;
+    float deviates[kChunk];
+    for (int first = 0; first < NConstraints; first += kChunk) {
+        const int n = NConstraints - first < kChunk ? NConstraints - first : kChunk;
+        random.gasdevs(deviates, n);
+        for (int c = 0; c < n; ++c)
+            selectionPoints[first + c] = values[first + c] + Noise * deviates[c];
+    }
+}
+
 void Korvelrun::RandomRanking(std::vector<double>& values, std::vector<int>& ranking)
 {
     AddNoise(values);
