@@ -165,6 +165,9 @@ void TopDownRanking::sort_rest()
 // The positions already known are unique maxima, so qzsort agrees with them.
 void TopDownRanking::sort_literally()
 {
+    // qzsort sorts the whole table; within the room made by resize this
+    // never allocates.
+    literal.resize(count);
     for (int c = 0; c < count; ++c)
         literal[c] = c;
     run->qzsort(literal);

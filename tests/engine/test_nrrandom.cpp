@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -140,4 +142,112 @@ TEST(NRRandom, SpareIsHandedOutBeforeTheNewObjectDrawsAnything)
     const float f = static_cast<float>(std::sqrt(-2.0 * std::log(s) / s));
     EXPECT_EQ(next.gasdev(), y * f);
     EXPECT_EQ(next.gasdev(), x * f);
+}
+
+namespace {
+
+// The published routine as its authors wrote it, with Schrage's
+// factorisation and a shuffle table of its own: the engine's step, folded
+// in 64 bits, must give the same numbers from every state.
+class SchrageReference {
+public:
+    explicit SchrageReference(std::int32_t seed)
+        : state(seed)
+    {
+    }
+
+    float ran1()
+    {
+        if (state <= 0 || iy == 0) {
+            state = -state >= 1 ? -state : 1;
+            for (int j = 39; j >= 0; --j) {
+                step();
+                if (j < 32)
+                    iv[j] = state;
+            }
+            iy = iv[0];
+        }
+        step();
+        const int j = iy / 67108864;
+        iy = iv[j];
+        iv[j] = state;
+        const float t = static_cast<float>(iy * (1.0 / 2147483647));
+        return t > 1.0 - 1.2e-7 ? static_cast<float>(1.0 - 1.2e-7) : t;
+    }
+
+    std::int32_t state;
+
+private:
+    void step()
+    {
+        const std::int32_t k = state / 127773;
+        state = 16807 * (state - k * 127773) - 2836 * k;
+        if (state < 0)
+            state += 2147483647;
+    }
+
+    std::int32_t iv[32] = {};
+    std::int32_t iy = 0;
+};
+
+} // namespace
+
+TEST(NRRandom, Ran1FollowsSchragesStepFromEverySeed)
+{
+    // The extremes of the seed's range, where Schrage's intermediate values
+    // come closest to the ends of 32 bits, and a clock reading.
+    for (std::int32_t seed : {0, -1, -2, -127773, -2147483646, -2147483647, -1765432109}) {
+        SchrageReference reference(seed);
+        NRRandom random;
+        random.state = seed;
+        for (int k = 0; k < 300000; ++k) {
+            const float expected = reference.ran1();
+            ASSERT_EQ(random.ran1(), expected) << "seed " << seed << " draw " << k;
+            ASSERT_EQ(random.state, reference.state) << "seed " << seed << " draw " << k;
+        }
+    }
+}
+
+// gasdevs hands out what as many calls of gasdev would, from the same
+// uniform draws, and leaves the same spare: batches of every size that the
+// engine asks for, with and without a spare held at the start, and ran1
+// drawn between them as an observation does.
+TEST(NRRandom, BatchOfDeviatesEqualsThatManyCalls)
+{
+    const std::vector<int> batches = {0, 1, 2, 3, 1, 32, 31, 33, 64, 63, 65, 99, 1, 0, 200, 7};
+    for (bool spareAtStart : {false, true}) {
+        std::vector<std::vector<float>> byCalls;
+        std::vector<std::vector<float>> byBatches;
+        for (bool batched : {false, true}) {
+            clear_gaussian_spare();
+            if (spareAtStart) {
+                NRRandom previous;
+                previous.state = -5;
+                previous.gasdev();
+            }
+            NRRandom random;
+            random.state = -4711;
+            std::vector<std::vector<float>>& out = batched ? byBatches : byCalls;
+            for (int n : batches) {
+                std::vector<float> deviates(n + 1, 0.0f);
+                if (batched) {
+                    random.gasdevs(deviates.data(), n);
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        deviates[k] = random.gasdev();
+                }
+                deviates[n] = random.ran1();   // where the stream stands
+                out.push_back(deviates);
+            }
+            out.push_back({random.gasdev(), random.gasdev()});   // the spare left behind
+        }
+        ASSERT_EQ(byBatches.size(), byCalls.size());
+        for (std::size_t b = 0; b < byCalls.size(); ++b) {
+            ASSERT_EQ(byBatches[b].size(), byCalls[b].size());
+            for (std::size_t k = 0; k < byCalls[b].size(); ++k)
+                EXPECT_EQ(std::memcmp(&byBatches[b][k], &byCalls[b][k], sizeof(float)), 0)
+                    << (spareAtStart ? "spare held, " : "no spare, ") << "batch " << b
+                    << " entry " << k;
+        }
+    }
 }
