@@ -164,7 +164,16 @@ public:
                 survivors[n++] = j;
         if (n == 0)
             return 0;
+        // In a table too large for the nearer caches each constraint's row
+        // is a wait for memory; the rows of the next constraints are known
+        // from the ranking alone, so they are fetched while this one is read.
+        const bool fetchAhead = n > 1 && outgrows_caches(outputs);
+        if (fetchAhead)
+            for (int k = 0; k < kRowsAhead && k < eval.NConstraints; ++k)
+                fetch_row(i, rank.top(k));
         for (int k = 0; n > 1 && k < eval.NConstraints; ++k) {
+            if (fetchAhead && k + kRowsAhead < eval.NConstraints)
+                fetch_row(i, rank.top(k + kRowsAhead));
             const int* v = outputs.at(i, 0) + rank.top(k) * outputs.constraintStride;
             const int step = outputs.slotStride;
             n = many_survivors(n) ? keep_least_in_two_passes(v, step, survivors, n)
@@ -204,7 +213,29 @@ public:
         return best;
     }
 
+    // Whether the violations of one layout, entries of 4 bytes, exceed what
+    // the caches close to the processor hold, so that rows are worth
+    // fetching ahead.
+    bool outgrows_caches(const ViolationLayout& layout) const
+    {
+        const long long entries = static_cast<long long>(eval.NInputs) * eval.NOutputs *
+                                  eval.NConstraints;
+        return layout.slotStride == 1 && entries >= kFetchAheadFrom;
+    }
+
+    // Asks for the row of input i's slots under constraint c, a line at a time.
+    void fetch_row(int i, int c) const
+    {
+        const int* row = outputs.at(i, 0) + c * outputs.constraintStride;
+        for (int j = 0; j < eval.NOutputs; j += kEntriesPerLine)
+            __builtin_prefetch(row + j);
+    }
+
 private:
+    static constexpr int kRowsAhead = 2;
+    static constexpr long long kFetchAheadFrom = 65536;
+    static constexpr int kEntriesPerLine = 16;   // 64-byte cache lines
+
     // Elimination's two ways to keep, in order, the survivors whose count
     // in v (slot s at v[s x step]) is least; each returns how many remain.
     // Among many slots the branches of the single pass, which no processor

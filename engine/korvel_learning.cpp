@@ -124,15 +124,24 @@ void Korvelrun::CandidateFromSums(float u, int* observation,
     if (cumulativeTokens.empty())
         return;
     const double target = target_of(u, cumulativeTokens.back());
-    // The first slot whose running sum exceeds the target, as the walk finds it.
-    const auto found = std::upper_bound(
-        cumulativeTokens.begin(), cumulativeTokens.end(), target,
-        [](double t, long long sum) { return t < static_cast<double>(sum); });
-    if (found == cumulativeTokens.end())
+    // The first slot whose running sum exceeds the target, as the walk finds
+    // it. The search halves the stretch that holds it without a branch on
+    // the sums, which follow no pattern that a processor could predict: the
+    // slot lies from base to base + length, and a sum at or below the target
+    // moves base past it.
+    const long long* sums = cumulativeTokens.data();
+    std::size_t base = 0;
+    std::size_t length = cumulativeTokens.size();
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base += target < static_cast<double>(sums[base + half]) ? 0 : half;
+        length -= half;
+    }
+    const std::size_t slot = base + (target < static_cast<double>(sums[base]) ? 0 : 1);
+    if (slot == cumulativeTokens.size())
         return;
-    const int slot = static_cast<int>(found - cumulativeTokens.begin());
-    observation[0] = slot / NOutputs;
-    observation[1] = slot % NOutputs;
+    observation[0] = static_cast<int>(slot) / NOutputs;
+    observation[1] = static_cast<int>(slot) % NOutputs;
 }
 
 // Every constraint that the observed form violates less than its rival
