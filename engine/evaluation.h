@@ -41,6 +41,24 @@ struct ViolationLayout {
     const int* at(int i, int j) const { return table + i * inputStride + j * slotStride; }
 };
 
+// Whether one table of violations, entries of 4 bytes, exceeds what the
+// caches close to the processor hold, so that each row read is a wait for
+// memory unless it was asked for ahead.
+inline bool violations_outgrow_caches(const Eval& e)
+{
+    constexpr long long kFetchAheadFrom = 65536;
+    return static_cast<long long>(e.NInputs) * e.NOutputs * e.NConstraints >= kFetchAheadFrom;
+}
+
+// Asks for n entries side by side, a 64-byte line at a time, without
+// waiting for them.
+inline void fetch_ahead(const int* entries, int n)
+{
+    constexpr int kEntriesPerLine = 16;
+    for (int k = 0; k < n; k += kEntriesPerLine)
+        __builtin_prefetch(entries + k);
+}
+
 // The OT evaluation over any ranking that can name its k-th highest
 // constraint (k = 0 the highest). Eval answers through a listed ranking;
 // the generation loop through one that sorts only as far as a decision
@@ -213,28 +231,19 @@ public:
         return best;
     }
 
-    // Whether the violations of one layout, entries of 4 bytes, exceed what
-    // the caches close to the processor hold, so that rows are worth
-    // fetching ahead.
-    bool outgrows_caches(const ViolationLayout& layout) const
-    {
-        const long long entries = static_cast<long long>(eval.NInputs) * eval.NOutputs *
-                                  eval.NConstraints;
-        return layout.slotStride == 1 && entries >= kFetchAheadFrom;
-    }
-
-    // Asks for the row of input i's slots under constraint c, a line at a time.
-    void fetch_row(int i, int c) const
-    {
-        const int* row = outputs.at(i, 0) + c * outputs.constraintStride;
-        for (int j = 0; j < eval.NOutputs; j += kEntriesPerLine)
-            __builtin_prefetch(row + j);
-    }
-
 private:
     static constexpr int kRowsAhead = 2;
-    static constexpr long long kFetchAheadFrom = 65536;
-    static constexpr int kEntriesPerLine = 16;   // 64-byte cache lines
+
+    // Rows are fetched ahead only where a row's slots lie side by side.
+    bool outgrows_caches(const ViolationLayout& layout) const
+    {
+        return layout.slotStride == 1 && violations_outgrow_caches(eval);
+    }
+
+    void fetch_row(int i, int c) const
+    {
+        fetch_ahead(outputs.at(i, 0) + c * outputs.constraintStride, eval.NOutputs);
+    }
 
     // Elimination's two ways to keep, in order, the survivors whose count
     // in v (slot s at v[s x step]) is least; each returns how many remain.

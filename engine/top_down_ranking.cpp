@@ -12,8 +12,10 @@ constexpr int kStepwisePositions = 8;
 // Below this many constraints a scan of all of them costs no more than
 // splitting off a band.
 constexpr int kBandFrom = 24;
-// The band is narrowed when it holds more than this many keys.
-constexpr int kWideBand = 12;
+// The window follows the band's size towards a range that most readings
+// stay within.
+constexpr int kNarrowBand = 10;
+constexpr int kWideBand = 16;
 // Bounds that keep the window a finite, positive number.
 constexpr double kNarrowest = 1e-300;
 constexpr double kWidest = 1e300;
@@ -58,6 +60,7 @@ void TopDownRanking::reset(Korvelrun& source)
     count = source.NConstraints;
     revealed = 0;
     split = false;
+    readPast = false;
     band.size = 0;
     rest.size = 0;
 }
@@ -91,7 +94,9 @@ void TopDownRanking::split_off_band()
     band.size = inBand;
     rest.size = inRest;
     if (inBand > kWideBand)
-        window = std::max(window * 0.5, kNarrowest);
+        window = std::max(window * 0.8, kNarrowest);
+    else if (inBand < kNarrowBand)
+        window = std::min(window * 1.25, kWidest);
 }
 
 // The highest key of the pool, when no other key there equals it, goes to
@@ -130,8 +135,10 @@ void TopDownRanking::reveal(int k)
         if (band.size == 0) {
             pool = &rest;
             // Read past the band: a wider one next time.
-            if (revealed > 0 && count >= kBandFrom)
-                window = std::min(window * 2.0, kWidest);
+            if (revealed > 0 && count >= kBandFrom && !readPast) {
+                window = std::min(window * 1.5, kWidest);
+                readPast = true;
+            }
         }
         if (!take_highest(*pool)) {
             sort_literally();

@@ -50,6 +50,7 @@ private:
     // The window only decides how fast that goes: it follows how far the
     // last rankings were read.
     double window = 1.0;
+    bool readPast = false;   // this ranking has been read past its band
     Pool band;
     Pool rest;
     std::vector<int> order;     // from the top; the first `revealed` are known
