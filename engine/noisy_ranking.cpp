@@ -10,6 +10,13 @@ void Korvelrun::AddNoise(std::vector<double>& values)
 
 void Korvelrun::AddNoiseAtOnce(const std::vector<double>& values)
 {
+    // A pair or two gain nothing from being drawn together.
+    constexpr int kFewDeviates = 4;
+    if (NConstraints < kFewDeviates) {
+        for (int c = 0; c < NConstraints; ++c)
+            selectionPoints[c] = values[c] + Noise * random.gasdev();
+        return;
+    }
     constexpr int kChunk = 64;
     float deviates[kChunk];
     for (int first = 0; first < NConstraints; first += kChunk) {
