@@ -42,7 +42,7 @@ SharedStream shared = {{}, 0, 0, 0.0f};
 // Seeds the shuffle table from the state's magnitude: warm-up steps first,
 // then the table filled from its last slot down. Rarely run, so kept apart
 // from the draw that every call makes.
-[[gnu::cold]] void fill_table(std::int32_t& state)
+[[gnu::cold]] void fill_table(std::int32_t& state, std::int32_t& iy)
 {
     state = -state >= 1 ? -state : 1;
     for (int j = kTableSize + kWarmUp - 1; j >= 0; --j) {
@@ -50,13 +50,17 @@ SharedStream shared = {{}, 0, 0, 0.0f};
         if (j < kTableSize)
             shared.iv[j] = state;
     }
-    shared.iy = shared.iv[0];
+    iy = shared.iv[0];
 }
 
-// One uniform deviate from a filled table. State and iy come by reference
-// so that a loop of draws can keep them in registers.
+// One uniform deviate. State and iy come by reference so that a loop of
+// draws can keep them in registers. The test for a table to fill stays in
+// every draw: the seed 2^31 - 1 steps to a state of 0, and the draw after
+// that must fill the table again.
 inline float draw_uniform(std::int32_t& state, std::int32_t& iy)
 {
+    if (state <= 0 || iy == 0)
+        fill_table(state, iy);
     state = step(state);
     // iy is a state, never negative: an unsigned division is a plain shift.
     const int j = static_cast<int>(static_cast<std::uint32_t>(iy) / kSlotDivisor);
@@ -115,8 +119,6 @@ NRRandom::~NRRandom() = default;
 
 float NRRandom::ran1()
 {
-    if (state <= 0 || shared.iy == 0)
-        fill_table(state);
     return draw_uniform(state, shared.iy);
 }
 
@@ -126,8 +128,6 @@ float NRRandom::gasdev()
         shared.iset = 0;
         return shared.gset;
     }
-    if (state <= 0 || shared.iy == 0)
-        fill_table(state);
     const PolarPair p = draw_pair(state, shared.iy);
     const float f = polar_factor(p.s);
     shared.gset = p.x * f;
@@ -144,8 +144,6 @@ void NRRandom::gasdevs(float* deviates, int n)
     }
     if (k >= n)
         return;
-    if (state <= 0 || shared.iy == 0)
-        fill_table(state);
     // All the pairs first, then their factors: the draws form one chain
     // through the state, while each factor depends only on its own pair, so
     // the logarithms need not wait for one another.

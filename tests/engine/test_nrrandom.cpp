@@ -192,11 +192,15 @@ private:
 
 } // namespace
 
+// The extremes of the seed's range, where Schrage's intermediate values come
+// closest to the ends of 32 bits, and a clock reading. The seed 2^31 - 1
+// steps to a state of 0 while the table fills, so the draw after its first
+// one fills the table again.
+const std::int32_t kSeeds[] = {0, -1, -2, -127773, -2147483646, -2147483647, -1765432109};
+
 TEST(NRRandom, Ran1FollowsSchragesStepFromEverySeed)
 {
-    // The extremes of the seed's range, where Schrage's intermediate values
-    // come closest to the ends of 32 bits, and a clock reading.
-    for (std::int32_t seed : {0, -1, -2, -127773, -2147483646, -2147483647, -1765432109}) {
+    for (std::int32_t seed : kSeeds) {
         SchrageReference reference(seed);
         NRRandom random;
         random.state = seed;
@@ -248,6 +252,45 @@ TEST(NRRandom, BatchOfDeviatesEqualsThatManyCalls)
                 EXPECT_EQ(std::memcmp(&byBatches[b][k], &byCalls[b][k], sizeof(float)), 0)
                     << (spareAtStart ? "spare held, " : "no spare, ") << "batch " << b
                     << " entry " << k;
+        }
+    }
+}
+
+// The polar method spelled out on the reference's uniform numbers: gasdev,
+// and gasdevs in batches of any size, hand out the same deviates from the
+// same draws.
+TEST(NRRandom, DeviatesFollowThePolarMethodFromEverySeed)
+{
+    for (std::int32_t seed : kSeeds) {
+        SchrageReference reference(seed);
+        std::vector<float> expected;
+        while (expected.size() < 3000) {
+            float x;
+            float y;
+            double s;
+            do {
+                x = static_cast<float>(2.0 * reference.ran1() - 1.0);
+                y = static_cast<float>(2.0 * reference.ran1() - 1.0);
+                s = static_cast<double>(x) * x + static_cast<double>(y) * y;
+            } while (s >= 1.0 || s == 0.0);
+            const float f = static_cast<float>(std::sqrt(-2.0 * std::log(s) / s));
+            expected.push_back(y * f);
+            expected.push_back(x * f);
+        }
+        for (bool batched : {false, true}) {
+            clear_gaussian_spare();
+            NRRandom random;
+            random.state = seed;
+            std::vector<float> got(expected.size());
+            if (batched) {
+                for (std::size_t k = 0, n = 1; k < got.size(); k += n, n = n % 97 + 1)
+                    random.gasdevs(got.data() + k, static_cast<int>(std::min(n, got.size() - k)));
+            } else {
+                for (float& deviate : got)
+                    deviate = random.gasdev();
+            }
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
+                << "seed " << seed << (batched ? " in batches" : " call by call");
         }
     }
 }
