@@ -543,8 +543,8 @@ TEST(RandomCandidate, SearchAgreesWithTheWalkAtEverySlotBoundary)
         e.run.BuildCumulativeTokens(e.tables.generator, e.tables.cumulativeTokens);
         const double total = static_cast<double>(e.tables.cumulativeTokens.back());
         std::vector<float> us = {static_cast<float>(1.0 / 2147483647), 0.99999988f};
-        for (long long sum : e.tables.cumulativeTokens) {
-            float u = static_cast<float>(static_cast<double>(sum) / total);
+        for (double sum : e.tables.cumulativeTokens) {
+            float u = static_cast<float>(sum / total);
             for (int step = 0; step < 4; ++step)
                 u = std::nextafter(u, 0.0f);
             for (int step = 0; step < 9; ++step, u = std::nextafter(u, 1.0f))
