@@ -227,6 +227,10 @@ void Korvelrun::LearnObservation(RunTables& tables)
     CandidateFromSums(random.ran1(), observation, tables.cumulativeTokens);
     const int i = observation[0];
     const int o = observation[1];
+    // The observed form's violations are read only by the learning step,
+    // after the evaluation: in a large table they are asked for now.
+    if (violations_outgrow_caches(tables.eval))
+        fetch_ahead(tables.violations.data() + (i * NOutputs + o) * NConstraints, NConstraints);
     LearnUnidirectional(tables.values, tables.violations, i, o, Winner(tables, i));
     if (bi_learn) {
         // Same ranking as the winner's: no fresh selection points, and the
