@@ -146,7 +146,7 @@ TEST(NRRandom, SpareIsHandedOutBeforeTheNewObjectDrawsAnything)
 
 namespace {
 
-// The published routine as its authors wrote it, with Schrage's
+// The uniform generator step by step as it is defined, with Schrage's
 // factorisation and a shuffle table of its own: the engine's step, folded
 // in 64 bits, must give the same numbers from every state.
 class SchrageReference {
