@@ -41,6 +41,24 @@ struct ViolationLayout {
     const int* at(int i, int j) const { return table + i * inputStride + j * slotStride; }
 };
 
+// Whether one table of violations, entries of 4 bytes, exceeds what the
+// caches close to the processor hold, so that each row read is a wait for
+// memory unless it was asked for ahead.
+inline bool violations_outgrow_caches(const Eval& e)
+{
+    constexpr long long kFetchAheadFrom = 65536;
+    return static_cast<long long>(e.NInputs) * e.NOutputs * e.NConstraints >= kFetchAheadFrom;
+}
+
+// Asks for n entries side by side, a 64-byte line at a time, without
+// waiting for them.
+inline void fetch_ahead(const int* entries, int n)
+{
+    constexpr int kEntriesPerLine = 16;
+    for (int k = 0; k < n; k += kEntriesPerLine)
+        __builtin_prefetch(entries + k);
+}
+
 // The OT evaluation over any ranking that can name its k-th highest
 // constraint (k = 0 the highest). Eval answers through a listed ranking;
 // the generation loop through one that sorts only as far as a decision
@@ -164,7 +182,16 @@ public:
                 survivors[n++] = j;
         if (n == 0)
             return 0;
+        // In a table too large for the nearer caches each constraint's row
+        // is a wait for memory; the rows of the next constraints are known
+        // from the ranking alone, so they are fetched while this one is read.
+        const bool fetchAhead = n > 1 && outgrows_caches(outputs);
+        if (fetchAhead)
+            for (int k = 0; k < kRowsAhead && k < eval.NConstraints; ++k)
+                fetch_row(i, rank.top(k));
         for (int k = 0; n > 1 && k < eval.NConstraints; ++k) {
+            if (fetchAhead && k + kRowsAhead < eval.NConstraints)
+                fetch_row(i, rank.top(k + kRowsAhead));
             const int* v = outputs.at(i, 0) + rank.top(k) * outputs.constraintStride;
             const int step = outputs.slotStride;
             n = many_survivors(n) ? keep_least_in_two_passes(v, step, survivors, n)
@@ -205,6 +232,19 @@ public:
     }
 
 private:
+    static constexpr int kRowsAhead = 2;
+
+    // Rows are fetched ahead only where a row's slots lie side by side.
+    bool outgrows_caches(const ViolationLayout& layout) const
+    {
+        return layout.slotStride == 1 && violations_outgrow_caches(eval);
+    }
+
+    void fetch_row(int i, int c) const
+    {
+        fetch_ahead(outputs.at(i, 0) + c * outputs.constraintStride, eval.NOutputs);
+    }
+
     // Elimination's two ways to keep, in order, the survivors whose count
     // in v (slot s at v[s x step]) is least; each returns how many remain.
     // Among many slots the branches of the single pass, which no processor

@@ -17,11 +17,11 @@ std::size_t count(int n)
     return n > 0 ? static_cast<std::size_t>(n) : 0;
 }
 
-// The draw's target in double, with u widened from single precision; the
-// walk and the search must agree on it to the last bit.
-double target_of(float u, long long total)
+// The draw's target in double, with u widened from single precision and the
+// total as a double; the walk and the search must agree on it to the last bit.
+double target_of(float u, double total)
 {
-    return static_cast<double>(u) * static_cast<double>(total);
+    return static_cast<double>(u) * total;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void Korvelrun::CandidateAt(float u, int* observation, const std::vector<int>& g
         for (int j = 0; j < NOutputs; ++j)
             if (generator[i * NOutputs + j] >= 0)
                 total += generator[i * NOutputs + j];
-    const double target = target_of(u, total);
+    const double target = target_of(u, static_cast<double>(total));
     long long running = 0;
     for (int i = 0; i < NInputs; ++i) {
         for (int j = 0; j < NOutputs; ++j) {
@@ -106,33 +106,43 @@ void Korvelrun::CandidateAt(float u, int* observation, const std::vector<int>& g
 }
 
 void Korvelrun::BuildCumulativeTokens(const std::vector<int>& generator,
-                                      std::vector<long long>& cumulativeTokens)
+                                      std::vector<double>& cumulativeTokens)
 {
     long long running = 0;
     for (std::size_t k = 0; k < generator.size(); ++k) {
         if (generator[k] >= 0)
             running += generator[k];
-        cumulativeTokens[k] = running;
+        cumulativeTokens[k] = static_cast<double>(running);
     }
 }
 
 void Korvelrun::CandidateFromSums(float u, int* observation,
-                                  const std::vector<long long>& cumulativeTokens)
+                                  const std::vector<double>& cumulativeTokens)
 {
     observation[0] = 0;
     observation[1] = 0;
     if (cumulativeTokens.empty())
         return;
     const double target = target_of(u, cumulativeTokens.back());
-    // The first slot whose running sum exceeds the target, as the walk finds it.
-    const auto found = std::upper_bound(
-        cumulativeTokens.begin(), cumulativeTokens.end(), target,
-        [](double t, long long sum) { return t < static_cast<double>(sum); });
-    if (found == cumulativeTokens.end())
+    // The first slot whose running sum exceeds the target, as the walk finds
+    // it. The search halves the stretch that holds it without a branch on
+    // the sums, which follow no pattern that a processor could predict: the
+    // slot lies from base to base + length, and a sum at or below the target
+    // moves base past it.
+    const double* sums = cumulativeTokens.data();
+    std::size_t base = 0;
+    std::size_t length = cumulativeTokens.size();
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base += target < sums[base + half] ? 0 : half;
+        length -= half;
+    }
+    const std::size_t slot = base + (target < sums[base] ? 0 : 1);
+    if (slot == cumulativeTokens.size())
         return;
-    const int slot = static_cast<int>(found - cumulativeTokens.begin());
-    observation[0] = slot / NOutputs;
-    observation[1] = slot % NOutputs;
+    const int input = static_cast<int>(slot) / NOutputs;
+    observation[0] = input;
+    observation[1] = static_cast<int>(slot) - input * NOutputs;
 }
 
 // Every constraint that the observed form violates less than its rival
@@ -195,7 +205,7 @@ Evaluation<TopDownRanking> fast_evaluation(RunTables& tables)
 
 void Korvelrun::FreshRanking(RunTables& tables)
 {
-    AddNoise(tables.values);
+    AddNoiseAtOnce(tables.values);
     tables.topDown.reset(*this);
 }
 
@@ -217,6 +227,10 @@ void Korvelrun::LearnObservation(RunTables& tables)
     CandidateFromSums(random.ran1(), observation, tables.cumulativeTokens);
     const int i = observation[0];
     const int o = observation[1];
+    // The observed form's violations are read only by the learning step,
+    // after the evaluation: in a large table they are asked for now.
+    if (violations_outgrow_caches(tables.eval))
+        fetch_ahead(tables.violations.data() + (i * NOutputs + o) * NConstraints, NConstraints);
     LearnUnidirectional(tables.values, tables.violations, i, o, Winner(tables, i));
     if (bi_learn) {
         // Same ranking as the winner's: no fresh selection points, and the

@@ -30,8 +30,10 @@ struct RunTables {
     Eval eval;
     // Running token sums of the generator table (entries below 0 add
     // nothing), rebuilt once per generation: the corpus stays put while a
-    // generation learns, so an observation is drawn by binary search.
-    std::vector<long long> cumulativeTokens;
+    // generation learns, so an observation is drawn by binary search. Each
+    // sum is summed in 64-bit integers and held as the double that the
+    // draw compares with its target.
+    std::vector<double> cumulativeTokens;
     // The violation pattern again as input x constraint x slot and as
     // slot x constraint x input, so that the slots of one input, and the
     // inputs of one slot, line up under each constraint.
@@ -101,9 +103,9 @@ public:
     void CandidateAt(float u, int* observation, const std::vector<int>& generator);
     // The same token, found in the table's running sums.
     void CandidateFromSums(float u, int* observation,
-                           const std::vector<long long>& cumulativeTokens);
+                           const std::vector<double>& cumulativeTokens);
     void BuildCumulativeTokens(const std::vector<int>& generator,
-                               std::vector<long long>& cumulativeTokens);
+                               std::vector<double>& cumulativeTokens);
 
     // Fills violationsBySlot and violationsByInput from the violation
     // pattern. RunGenerations does so before its first generation; whoever
@@ -129,6 +131,9 @@ public:
                       int observedAt, int rivalAt);
 
     void AddNoise(std::vector<double>& values);
+    // The selection points of AddNoise, bit for bit, from deviates drawn
+    // several at a time.
+    void AddNoiseAtOnce(const std::vector<double>& values);
     void RandomRanking(std::vector<double>& values, std::vector<int>& ranking);
     void qzsort(std::vector<int>& ranking);
     void quicksort(std::vector<int>& ranking, int lo, int hi);

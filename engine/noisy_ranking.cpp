@@ -8,6 +8,25 @@ void Korvelrun::AddNoise(std::vector<double>& values)
         selectionPoints[c] = values[c] + Noise * random.gasdev();
 }
 
+void Korvelrun::AddNoiseAtOnce(const std::vector<double>& values)
+{
+    // A pair or two gain nothing from being drawn together.
+    constexpr int kFewDeviates = 4;
+    if (NConstraints < kFewDeviates) {
+        for (int c = 0; c < NConstraints; ++c)
+            selectionPoints[c] = values[c] + Noise * random.gasdev();
+        return;
+    }
+    constexpr int kChunk = 64;
+    float deviates[kChunk];
+    for (int first = 0; first < NConstraints; first += kChunk) {
+        const int n = NConstraints - first < kChunk ? NConstraints - first : kChunk;
+        random.gasdevs(deviates, n);
+        for (int c = 0; c < n; ++c)
+            selectionPoints[first + c] = values[first + c] + Noise * deviates[c];
+    }
+}
+
 void Korvelrun::RandomRanking(std::vector<double>& values, std::vector<int>& ranking)
 {
     AddNoise(values);

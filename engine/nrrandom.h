@@ -14,6 +14,11 @@ public:
 
     float ran1();
     float gasdev();
+    // The next n deviates, exactly as n calls of gasdev would hand them out
+    // (the same uniform draws, the same spare left behind), written to
+    // deviates[0] to deviates[n - 1]. Drawn together so that one pair's
+    // logarithm and square root overlap with the next pair's draws.
+    void gasdevs(float* deviates, int n);
 
     std::int32_t state;
 };

@@ -25,7 +25,16 @@ public:
     }
 
 private:
+    // Constraints not yet placed, with their keys side by side.
+    struct Pool {
+        std::vector<int> index;
+        std::vector<double> key;
+        int size = 0;
+    };
+
     void reveal(int k);
+    void split_off_band();
+    bool take_highest(Pool& pool);
     void sort_rest();
     void sort_literally();
 
@@ -33,9 +42,18 @@ private:
     const double* key = nullptr;
     int count = 0;
     int revealed = 0;
-    int unrevealed = 0;
+    bool split = false;
+    // Among many constraints the highest keys are first split off into the
+    // band, every key within `window` of the highest; the positions read
+    // first then come from scans of the band alone. Every key of the band
+    // is above every key of the rest, so the band's order is the ranking's.
+    // The window only decides how fast that goes: it follows how far the
+    // last rankings were read.
+    double window = 1.0;
+    bool readPast = false;   // this ranking has been read past its band
+    Pool band;
+    Pool rest;
     std::vector<int> order;     // from the top; the first `revealed` are known
-    std::vector<int> rest;      // the first `unrevealed` are not yet placed
     std::vector<int> literal;   // qzsort's ranking after a tie
 };
 

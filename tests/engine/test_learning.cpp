@@ -134,10 +134,10 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
 // below -1 that a GEN file may also hold are asked for: the scans pass over
 // them, the comparisons count them as present, and production adds them to
 // the input's token count.
-OtSystem learning_system(bool biEval, int seed, bool belowMinusOne = false)
+OtSystem learning_system(bool biEval, int seed, bool belowMinusOne = false, int constraints = 4)
 {
     std::mt19937 rng(seed);
-    OtSystem s = random_system(rng, 6, 4, 4, 2, biEval);
+    OtSystem s = random_system(rng, 6, 4, constraints, 2, biEval);
     if (!belowMinusOne)
         for (int& entry : s.generator)
             entry = entry < -1 ? 1 : entry;
@@ -154,6 +154,10 @@ struct Settings {
     int stepSize;
     double noise = 2.0;   // 0 leaves selection points equal to the values: ties
     bool belowMinusOne = false;
+    // Enough constraints for the ranking to split off a band of high keys
+    // and for the deviates to come in more than one batch; or none, or one.
+    int constraints = 4;
+    double initialValue = 100;
 };
 
 void PrintTo(const Settings& c, std::ostream* out)
@@ -166,7 +170,8 @@ protected:
     Recording run_engine(bool plain)
     {
         const Settings& p = GetParam();
-        Experiment e(learning_system(p.biEval, 5, p.belowMinusOne), -20241214);
+        Experiment e(learning_system(p.biEval, 5, p.belowMinusOne, p.constraints), -20241214);
+        e.run.InitialValue = p.initialValue;
         e.run.bi_learn = p.biLearn;
         e.run.evolution = p.evolution;
         e.run.NGenerations = p.generations;
@@ -217,7 +222,21 @@ INSTANTIATE_TEST_SUITE_P(
                                0.0},
                       Settings{"EntriesBelowMinusOne", false, false, true, 3, 500, 0, 2.0, true},
                       Settings{"EntriesBelowMinusOneBidirectional", true, true, true, 3, 500, 0,
-                               2.0, true}),
+                               2.0, true},
+                      Settings{"ManyConstraints", false, false, true, 3, 1500, 0, 2.0, false, 70},
+                      Settings{"ManyConstraintsBidirectional", true, true, true, 2, 800, 0, 2.0,
+                               false, 70},
+                      Settings{"ManyConstraintsTied", false, false, true, 2, 300, 0, 0.0, false,
+                               70},
+                      Settings{"ManyConstraintsSmallNoise", false, false, true, 2, 2000, 0, 0.01,
+                               false, 30},
+                      // Values so large that the noise vanishes in them: every
+                      // selection point ties with every other.
+                      Settings{"HugeValues", false, false, true, 2, 300, 0, 2.0, false, 30, 1e300},
+                      Settings{"HugeNegativeValuesBidirectional", true, true, true, 2, 300, 0, 2.0,
+                               false, 30, -1e300},
+                      Settings{"OneConstraint", false, false, true, 3, 500, 0, 2.0, false, 1},
+                      Settings{"NoConstraints", true, true, true, 3, 200, 0, 2.0, false, 0}),
     [](const ::testing::TestParamInfo<Settings>& info) { return info.param.name; });
 
 // A line after every observation index k (from 0) with k mod StepSize 0 in
@@ -504,8 +523,8 @@ TEST(RandomCandidate, SearchAgreesWithTheWalkAtEverySlotBoundary)
         e.run.BuildCumulativeTokens(e.tables.generator, e.tables.cumulativeTokens);
         const double total = static_cast<double>(e.tables.cumulativeTokens.back());
         std::vector<float> us = {static_cast<float>(1.0 / 2147483647), 0.99999988f};
-        for (long long sum : e.tables.cumulativeTokens) {
-            float u = static_cast<float>(static_cast<double>(sum) / total);
+        for (double sum : e.tables.cumulativeTokens) {
+            float u = static_cast<float>(sum / total);
             for (int step = 0; step < 4; ++step)
                 u = std::nextafter(u, 0.0f);
             for (int step = 0; step < 9; ++step, u = std::nextafter(u, 1.0f))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -179,6 +180,67 @@ TEST(TopDownRanking, NamesQzsortsPositionsFromTheTop)
         for (int k = 0; k < read; ++k)
             ASSERT_EQ(ranking.top(k), expected[n - 1 - k]) << "trial " << trial << " k " << k;
         ranking.reset(run);   // starting over gives the same answers
+        for (int k = 0; k < read; ++k)
+            ASSERT_EQ(ranking.top(k), expected[n - 1 - k]) << "trial " << trial << " k " << k;
+    }
+}
+
+// One ranking reused from one set of selection points to the next, as the
+// generation loop reuses it: what it carries over (how wide a band of high
+// keys to split off first) may change its speed, never a position. The
+// sets swing between wide and narrow spreads, so that the band is read past
+// and then overfull, and hold the extremes that a double can take.
+TEST(TopDownRanking, KeepsQzsortsPositionsFromOneRankingToTheNext)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double extremes[] = {-inf, inf, -1e308, 1e308, -0.0, 0.0, 5e-324, -5e-324,
+                               -1.0, 1.0, 100.0, 100.0 + 1e-13};
+    const int sizes[] = {1, 2, 23, 24, 25, 40, 64, 65, 99};
+    std::mt19937 rng(11);
+    TopDownRanking ranking;
+    ranking.resize(99);
+    Korvelrun run;
+    for (int trial = 0; trial < 4000; ++trial) {
+        const int n = sizes[trial % 9];
+        std::vector<double> points(n);
+        switch (trial / 9 % 5) {
+        case 0: {   // wide: few keys close to the highest
+            std::uniform_real_distribution<double> key(-1e6, 1e6);
+            for (double& p : points)
+                p = key(rng);
+            break;
+        }
+        case 1: {   // narrow: every key within a hair of the others
+            std::uniform_int_distribution<int> key(0, 1000000);
+            for (double& p : points)
+                p = 100.0 + key(rng) * 1e-14;
+            break;
+        }
+        case 2: {   // few values: ties at the top and at any depth
+            std::uniform_int_distribution<int> key(0, 1 + trial % 5);
+            for (double& p : points)
+                p = key(rng) * 0.5;
+            break;
+        }
+        case 3: {   // the extremes, with ties among them
+            std::uniform_int_distribution<int> pick(0, 11);
+            for (double& p : points)
+                p = extremes[pick(rng)];
+            break;
+        }
+        default: {   // the noise of a run: values near 100, deviates of 2
+            std::normal_distribution<double> key(100.0, 2.0);
+            for (double& p : points)
+                p = key(rng);
+            break;
+        }
+        }
+        run.NConstraints = n;
+        run.selectionPoints = points;
+        const std::vector<int> expected = sorted_by(points);
+        const int depths[] = {1, 2, 3, 5, 9, n};
+        const int read = std::min(n, depths[trial % 6]);
+        ranking.reset(run);
         for (int k = 0; k < read; ++k)
             ASSERT_EQ(ranking.top(k), expected[n - 1 - k]) << "trial " << trial << " k " << k;
     }

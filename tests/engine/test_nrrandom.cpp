@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -140,4 +142,155 @@ TEST(NRRandom, SpareIsHandedOutBeforeTheNewObjectDrawsAnything)
     const float f = static_cast<float>(std::sqrt(-2.0 * std::log(s) / s));
     EXPECT_EQ(next.gasdev(), y * f);
     EXPECT_EQ(next.gasdev(), x * f);
+}
+
+namespace {
+
+// The uniform generator step by step as it is defined, with Schrage's
+// factorisation and a shuffle table of its own: the engine's step, folded
+// in 64 bits, must give the same numbers from every state.
+class SchrageReference {
+public:
+    explicit SchrageReference(std::int32_t seed)
+        : state(seed)
+    {
+    }
+
+    float ran1()
+    {
+        if (state <= 0 || iy == 0) {
+            state = -state >= 1 ? -state : 1;
+            for (int j = 39; j >= 0; --j) {
+                step();
+                if (j < 32)
+                    iv[j] = state;
+            }
+            iy = iv[0];
+        }
+        step();
+        const int j = iy / 67108864;
+        iy = iv[j];
+        iv[j] = state;
+        const float t = static_cast<float>(iy * (1.0 / 2147483647));
+        return t > 1.0 - 1.2e-7 ? static_cast<float>(1.0 - 1.2e-7) : t;
+    }
+
+    std::int32_t state;
+
+private:
+    void step()
+    {
+        const std::int32_t k = state / 127773;
+        state = 16807 * (state - k * 127773) - 2836 * k;
+        if (state < 0)
+            state += 2147483647;
+    }
+
+    std::int32_t iv[32] = {};
+    std::int32_t iy = 0;
+};
+
+} // namespace
+
+// The extremes of the seed's range, where Schrage's intermediate values come
+// closest to the ends of 32 bits, and a clock reading. The seed 2^31 - 1
+// steps to a state of 0 while the table fills, so the draw after its first
+// one fills the table again.
+const std::int32_t kSeeds[] = {0, -1, -2, -127773, -2147483646, -2147483647, -1765432109};
+
+TEST(NRRandom, Ran1FollowsSchragesStepFromEverySeed)
+{
+    for (std::int32_t seed : kSeeds) {
+        SchrageReference reference(seed);
+        NRRandom random;
+        random.state = seed;
+        for (int k = 0; k < 300000; ++k) {
+            const float expected = reference.ran1();
+            ASSERT_EQ(random.ran1(), expected) << "seed " << seed << " draw " << k;
+            ASSERT_EQ(random.state, reference.state) << "seed " << seed << " draw " << k;
+        }
+    }
+}
+
+// gasdevs hands out what as many calls of gasdev would, from the same
+// uniform draws, and leaves the same spare: batches of every size that the
+// engine asks for, with and without a spare held at the start, and ran1
+// drawn between them as an observation does.
+TEST(NRRandom, BatchOfDeviatesEqualsThatManyCalls)
+{
+    const std::vector<int> batches = {0, 1, 2, 3, 1, 32, 31, 33, 64, 63, 65, 99, 1, 0, 200, 7};
+    for (bool spareAtStart : {false, true}) {
+        std::vector<std::vector<float>> byCalls;
+        std::vector<std::vector<float>> byBatches;
+        for (bool batched : {false, true}) {
+            clear_gaussian_spare();
+            if (spareAtStart) {
+                NRRandom previous;
+                previous.state = -5;
+                previous.gasdev();
+            }
+            NRRandom random;
+            random.state = -4711;
+            std::vector<std::vector<float>>& out = batched ? byBatches : byCalls;
+            for (int n : batches) {
+                std::vector<float> deviates(n + 1, 0.0f);
+                if (batched) {
+                    random.gasdevs(deviates.data(), n);
+                } else {
+                    for (int k = 0; k < n; ++k)
+                        deviates[k] = random.gasdev();
+                }
+                deviates[n] = random.ran1();   // where the stream stands
+                out.push_back(deviates);
+            }
+            out.push_back({random.gasdev(), random.gasdev()});   // the spare left behind
+        }
+        ASSERT_EQ(byBatches.size(), byCalls.size());
+        for (std::size_t b = 0; b < byCalls.size(); ++b) {
+            ASSERT_EQ(byBatches[b].size(), byCalls[b].size());
+            for (std::size_t k = 0; k < byCalls[b].size(); ++k)
+                EXPECT_EQ(std::memcmp(&byBatches[b][k], &byCalls[b][k], sizeof(float)), 0)
+                    << (spareAtStart ? "spare held, " : "no spare, ") << "batch " << b
+                    << " entry " << k;
+        }
+    }
+}
+
+// The polar method spelled out on the reference's uniform numbers: gasdev,
+// and gasdevs in batches of any size, hand out the same deviates from the
+// same draws.
+TEST(NRRandom, DeviatesFollowThePolarMethodFromEverySeed)
+{
+    for (std::int32_t seed : kSeeds) {
+        SchrageReference reference(seed);
+        std::vector<float> expected;
+        while (expected.size() < 3000) {
+            float x;
+            float y;
+            double s;
+            do {
+                x = static_cast<float>(2.0 * reference.ran1() - 1.0);
+                y = static_cast<float>(2.0 * reference.ran1() - 1.0);
+                s = static_cast<double>(x) * x + static_cast<double>(y) * y;
+            } while (s >= 1.0 || s == 0.0);
+            const float f = static_cast<float>(std::sqrt(-2.0 * std::log(s) / s));
+            expected.push_back(y * f);
+            expected.push_back(x * f);
+        }
+        for (bool batched : {false, true}) {
+            clear_gaussian_spare();
+            NRRandom random;
+            random.state = seed;
+            std::vector<float> got(expected.size());
+            if (batched) {
+                for (std::size_t k = 0, n = 1; k < got.size(); k += n, n = n % 97 + 1)
+                    random.gasdevs(got.data() + k, static_cast<int>(std::min(n, got.size() - k)));
+            } else {
+                for (float& deviate : got)
+                    deviate = random.gasdev();
+            }
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
+                << "seed " << seed << (batched ? " in batches" : " call by call");
+        }
+    }
 }
