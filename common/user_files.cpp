@@ -71,6 +71,16 @@ FileKind file_kind(const QString& name, int* error)
     return errno == ENOENT ? FileKind::Missing : FileKind::Unreadable;
 }
 
+FileKind file_kind_of_descriptor(int fd, int* error)
+{
+    struct stat status;
+    if (::fstat(fd, &status) == 0)
+        return kind_of(status);
+    if (error)
+        *error = errno;
+    return FileKind::Unreadable;
+}
+
 QString kind_description(FileKind kind)
 {
     switch (kind) {
@@ -125,14 +135,10 @@ int open_input_file(const QString& role, const QString& name, QString& problem)
         problem = cannot_open_problem(role, name, errno);
         return -1;
     }
-    struct stat status;
-    if (::fstat(fd, &status) != 0) {
-        problem = cannot_open_problem(role, name, errno);
-        ::close(fd);
-        return -1;
-    }
-    if (kind_of(status) != FileKind::Regular) {
-        problem = not_a_file_problem(role, name, kind_of(status));
+    const FileKind opened = file_kind_of_descriptor(fd, &error);
+    if (opened != FileKind::Regular) {
+        problem = opened == FileKind::Unreadable ? cannot_open_problem(role, name, error)
+                                                 : not_a_file_problem(role, name, opened);
         ::close(fd);
         return -1;
     }

@@ -25,6 +25,11 @@ enum class FileKind {
 // then holds that reason.
 FileKind file_kind(const QString& name, int* error = nullptr);
 
+// What an open descriptor leads to; Unreadable (with error) when the system
+// cannot tell. A name can be swapped between the look and the open, so
+// whoever opens looks at the descriptor again.
+FileKind file_kind_of_descriptor(int fd, int* error = nullptr);
+
 // "a named pipe", "a folder", ...: how a message names a kind that is no file.
 QString kind_description(FileKind kind);
 

@@ -254,19 +254,25 @@ void Korvelrun::LearnBidirectional(std::vector<double>& values,
                  (b * NOutputs + o) * NConstraints);
 }
 
+long long row_tokens(const std::vector<int>& generator, int outputs, int i)
+{
+    const std::size_t row = static_cast<std::size_t>(i) * outputs;
+    long long tokens = 0;
+    for (int j = 0; j < outputs; ++j)
+        if (generator[row + j] != -1)
+            tokens += generator[row + j];
+    return tokens;
+}
+
 void Korvelrun::ProduceCorpus(RunTables& tables)
 {
     std::vector<int>& generator = tables.generator;
     std::vector<int>& produced = tables.produced;
     for (int i = 0; i < NInputs; ++i) {
         const int row = i * NOutputs;
-        long long tokens = 0;
-        for (int j = 0; j < NOutputs; ++j) {
-            const int entry = generator[row + j];
-            produced[row + j] = entry == -1 ? -1 : 0;
-            if (entry != -1)
-                tokens += entry;
-        }
+        for (int j = 0; j < NOutputs; ++j)
+            produced[row + j] = generator[row + j] == -1 ? -1 : 0;
+        const long long tokens = row_tokens(generator, NOutputs, i);
         for (long long n = 0; n < tokens; ++n) {
             FreshRanking(tables);
             const int w = Winner(tables, i);

@@ -68,14 +68,8 @@ QString value_is_not_finite(const char* setting, double value)
 QString row_total_problem(const Korvelrun& run, const std::vector<int>& generator)
 {
     for (int i = 0; i < run.NInputs; ++i) {
-        // Production hands out as many tokens as the row's entries other
-        // than -1 add up to, and each produced cell counts up to that many.
-        long long tokens = 0;
-        for (int j = 0; j < run.NOutputs; ++j) {
-            const int entry = generator[static_cast<std::size_t>(i) * run.NOutputs + j];
-            if (entry != -1)
-                tokens += entry;
-        }
+        // Each produced cell counts up to as many tokens as its input has.
+        const long long tokens = row_tokens(generator, run.NOutputs, i);
         if (tokens > std::numeric_limits<int>::max())
             return QStringLiteral("Input %1 of the GEN file \"%2\" holds %3 tokens in all, but a run "
                                   "can count at most %4 tokens of one input.")

@@ -44,6 +44,11 @@ struct RunTables {
     TopDownRanking topDown;
 };
 
+// The tokens that production hands input i of the generator table: the sum
+// of its entries other than -1, in 64 bits, as a GEN file's counts may add
+// up past the int range.
+long long row_tokens(const std::vector<int>& generator, int outputs, int i);
+
 // Where the generation loop reports; the run's files and windows implement it.
 class GenerationObserver {
 public:

@@ -78,9 +78,10 @@ bool open_untruncated(const QString& name, mode_t mode, const char* role, Pendin
         problem = open_problem(role, name, errno);
         return false;
     }
-    struct stat status;
-    if (::fstat(output.fd, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISCHR(status.st_mode))) {
-        problem = not_a_file_problem(QLatin1String(role), name, FileKind::NamedPipe);
+    const FileKind opened = file_kind_of_descriptor(output.fd, &error);
+    if (opened != FileKind::Regular && opened != FileKind::CharacterDevice) {
+        problem = opened == FileKind::Unreadable ? open_problem(role, name, error)
+                                                 : not_a_file_problem(QLatin1String(role), name, opened);
         output.abandon();
         return false;
     }

@@ -76,15 +76,8 @@ int fit_columns_alike(QTableWidget& table, int columns)
 long long largest_row_total(const std::vector<int>& generator, int inputs, int outputs)
 {
     long long largest = 0;
-    for (int i = 0; i < inputs; ++i) {
-        long long total = 0;
-        for (int j = 0; j < outputs; ++j) {
-            const int entry = generator[static_cast<std::size_t>(i) * outputs + j];
-            if (entry != -1)
-                total += entry;
-        }
-        largest = std::max(largest, total);
-    }
+    for (int i = 0; i < inputs; ++i)
+        largest = std::max(largest, row_tokens(generator, outputs, i));
     return largest;
 }
 

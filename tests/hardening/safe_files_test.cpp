@@ -132,8 +132,9 @@ TEST(AtomicSave, AKillPartWayLeavesTheOldFileWhole)
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (c.size_limit != RLIM_INFINITY)
+        if (c.size_limit != RLIM_INFINITY) {
             ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        }
         EXPECT_EQ(folder.read("star.txt"), c.expected);
     }
 }
