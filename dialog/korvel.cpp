@@ -353,10 +353,10 @@ void korvelBase::makeConnections()
     connect(rankingToolButton, &QToolButton::clicked, this, &korvelBase::rankingfileDialogslot);
     connect(startPushButton, &QPushButton::clicked, this, &korvelBase::run_slot);
     connect(stepsizeSpinBox, &QSpinBox::valueChanged, this, &korvelBase::stepsize_slot);
-    connect(EvolutionComboBox, &QComboBox::textHighlighted, this, &korvelBase::evolution_slot);
-    connect(EvolutionComboBox, &QComboBox::textActivated, this, &korvelBase::evolution_slot);
-    // A programmatic change of the current item reports only through this
-    // signal; loading a stored learning experiment relies on it.
+    // Only the current item changing sets the type, so the type is always
+    // what the box shows: an entry highlighted in the open list and left
+    // with Escape, or the current entry chosen again, changes nothing.
+    // Loading a stored learning experiment reaches the slot the same way.
     connect(EvolutionComboBox, &QComboBox::currentTextChanged, this, &korvelBase::evolution_slot);
     connect(scriptLineEdit, &QLineEdit::textChanged, this, &korvelBase::scriptfile_slot);
     connect(scriptToolButton, &QToolButton::clicked, this, &korvelBase::scriptfileDialogslot);

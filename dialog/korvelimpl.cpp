@@ -264,8 +264,11 @@ void Korvel::stepsize_slot(int value)
 
 void Korvel::choose_file(const QString& caption, QString& setting, QLineEdit* edit)
 {
-    // A cancelled chooser gives an empty name, which empties the setting.
-    setting = chooseFile(this, caption);
+    // A cancelled chooser gives an empty name and leaves the row as it was.
+    const QString chosen = chooseFile(this, caption);
+    if (chosen.isEmpty())
+        return;
+    setting = chosen;
     edit->setText(setting);
     edit->setCursorPosition(0);
     edit->deselect();

@@ -408,6 +408,69 @@ TEST(Form, DefaultSlotBodiesNameTheirSignature)
     }
 }
 
+// The form's connections, each made once, and no other connection to the
+// form: the design's list without the type box's highlighted and activated
+// signals, so that only a change of the box's current entry sets the type.
+TEST(Form, MakesItsConnectionsOnceAndNoOthers)
+{
+    std::unique_ptr<korvelBase> f(newForm());
+    // Each entry removes its connection and says whether there was one.
+    korvelBase* const form = f.get();
+    auto undo = [form](auto* sender, auto signal, auto slot) -> std::function<bool()> {
+        return [=] { return QObject::disconnect(sender, signal, form, slot); };
+    };
+    const std::vector<std::pair<const char*, std::function<bool()>>> connections = {
+        {"quit", undo(f->quitPushButton, &QPushButton::clicked, &QDialog::reject)},
+        {"inputs", undo(f->inputSpinBox, &QSpinBox::valueChanged, &korvelBase::ninput_slot)},
+        {"outputs", undo(f->outputSpinBox, &QSpinBox::valueChanged, &korvelBase::noutput_slot)},
+        {"constraints",
+         undo(f->constraintSpinBox, &QSpinBox::valueChanged, &korvelBase::nconstraints_slot)},
+        {"classes", undo(f->eqSpinBox, &QSpinBox::valueChanged, &korvelBase::neq_slot)},
+        {"GEN name", undo(f->genLineEdit, &QLineEdit::textChanged, &korvelBase::genfile_slot)},
+        {"star name", undo(f->conLineEdit, &QLineEdit::textChanged, &korvelBase::starfile_slot)},
+        {"frequencies name",
+         undo(f->freqLineEdit, &QLineEdit::textChanged, &korvelBase::freqfile_slot)},
+        {"rankings name",
+         undo(f->rankingLineEdit, &QLineEdit::textChanged, &korvelBase::rankingfile_slot)},
+        {"observations",
+         undo(f->observationSpinBox, &QSpinBox::valueChanged, &korvelBase::nobservations_slot)},
+        {"noise", undo(f->noiseSpinBox, &QSpinBox::valueChanged, &korvelBase::noise_slot)},
+        {"plasticity",
+         undo(f->plasticitySpinBox, &QSpinBox::valueChanged, &korvelBase::plasticity_slot)},
+        {"initial", undo(f->initialSpinBox, &QSpinBox::valueChanged, &korvelBase::initial_slot)},
+        {"generations",
+         undo(f->generationSpinBox, &QSpinBox::valueChanged, &korvelBase::ngenerations_slot)},
+        {"bi_eval", undo(f->bievalCheckBox, &QCheckBox::toggled, &korvelBase::bieval_slot)},
+        {"bi_learn", undo(f->bilearningCheckBox, &QCheckBox::toggled, &korvelBase::bilearn_slot)},
+        {"GEN chooser",
+         undo(f->genToolButton, &QToolButton::clicked, &korvelBase::genfileDialogslot)},
+        {"star chooser",
+         undo(f->conToolButton, &QToolButton::clicked, &korvelBase::starfileDialogslot)},
+        {"frequencies chooser",
+         undo(f->freqToolButton, &QToolButton::clicked, &korvelBase::freqfileDialogslot)},
+        {"rankings chooser",
+         undo(f->rankingToolButton, &QToolButton::clicked, &korvelBase::rankingfileDialogslot)},
+        {"start", undo(f->startPushButton, &QPushButton::clicked, &korvelBase::run_slot)},
+        {"step size",
+         undo(f->stepsizeSpinBox, &QSpinBox::valueChanged, &korvelBase::stepsize_slot)},
+        {"type",
+         undo(f->EvolutionComboBox, &QComboBox::currentTextChanged, &korvelBase::evolution_slot)},
+        {"script name",
+         undo(f->scriptLineEdit, &QLineEdit::textChanged, &korvelBase::scriptfile_slot)},
+        {"script chooser",
+         undo(f->scriptToolButton, &QToolButton::clicked, &korvelBase::scriptfileDialogslot)},
+        {"compile", undo(f->CompilePushButton, &QPushButton::clicked, &korvelBase::compile_slot)},
+    };
+    for (const auto& [name, disconnect] : connections) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(disconnect());
+        EXPECT_FALSE(disconnect()) << "made more than once";
+    }
+    for (QObject* child : f->findChildren<QObject*>())
+        EXPECT_FALSE(QObject::disconnect(child, nullptr, form, nullptr))
+            << child->objectName().toStdString() << " has another connection to the form";
+}
+
 TEST(Form, UnchangedValueReportsNothing)
 {
     std::unique_ptr<korvelBase> f(newForm());

@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -6,9 +7,11 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "dialog/korvelimpl.h"
 #include "dialog_test_support.h"
@@ -62,21 +65,90 @@ TEST_F(KorvelSlots, EvolutionSwitchesTheBoxesBeforeResettingGenerations)
     EXPECT_TRUE(reported);
 }
 
-TEST_F(KorvelSlots, HighlightingAnEntrySwitchesTheTypeAtOnce)
+// A key pressed in the type box's open list, as the keyboard delivers it:
+// the list may take it as a shortcut before it sees the key itself.
+void pressInList(QComboBox* box, Qt::Key key)
 {
-    d->generationSpinBox->setValue(250);
-    emit d->EvolutionComboBox->textHighlighted(QStringLiteral("Learning"));
-    EXPECT_FALSE(d->evolution);
-    EXPECT_EQ(d->NGenerations, 1);
-    EXPECT_EQ(d->EvolutionComboBox->currentIndex(), 0);
+    QWidget* list = box->view();
+    QKeyEvent shortcut(QEvent::ShortcutOverride, key, Qt::NoModifier);
+    shortcut.ignore();
+    QCoreApplication::sendEvent(list, &shortcut);
+    if (shortcut.isAccepted())
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(list, &press);
+}
 
-    // Highlighting the type that is already current resets the generations.
-    emit d->EvolutionComboBox->textHighlighted(QStringLiteral("Evolution"));
-    d->generationSpinBox->setValue(250);
-    emit d->EvolutionComboBox->textActivated(QStringLiteral("Evolution"));
-    EXPECT_TRUE(d->evolution);
-    EXPECT_EQ(d->NGenerations, 100);
-    EXPECT_EQ(d->generationSpinBox->value(), 100);
+struct TypeShown {
+    const char* text;
+    int generationsRun;
+    int generationBox;
+};
+
+// The type, the generations and the boxes all follow what the type box
+// shows, and "&Start" would save that type.
+void expectTypeShown(Korvel& d, const TypeShown& shown)
+{
+    const bool evolution = QLatin1String(shown.text) == QLatin1String("Evolution");
+    EXPECT_EQ(d.EvolutionComboBox->currentText(), shown.text);
+    EXPECT_EQ(d.evolution, evolution);
+    EXPECT_EQ(d.NGenerations, shown.generationsRun);
+    EXPECT_EQ(d.generationSpinBox->value(), shown.generationBox);
+    EXPECT_EQ(d.generationSpinBox->isEnabled(), evolution);
+    EXPECT_EQ(d.stepsizeSpinBox->isEnabled(), !evolution);
+    EXPECT_TRUE(d.settings_lines().contains(
+        {QStringLiteral("[evolution]"), evolution ? QStringLiteral("1") : QStringLiteral("0")}));
+}
+
+// Moving through the open list highlights entries; only a choice that
+// changes the box's current entry changes the type.
+TEST(KorvelTypeBox, OnlyAChoiceThatTheBoxShowsSetsTheType)
+{
+    const TypeShown evolution500{"Evolution", 500, 500};
+    const TypeShown learning{"Learning", 1, 500};
+    const TypeShown evolution100{"Evolution", 100, 100};
+    struct Case {
+        const char* name;
+        const char* settings;
+        std::vector<Qt::Key> keys;
+        TypeShown before, after;
+    };
+    const Case cases[] = {
+        {"Learning highlighted, Escape", "[NGenerations]:500\n",
+         {Qt::Key_Down, Qt::Key_Escape}, evolution500, evolution500},
+        {"down and up, Escape", "[NGenerations]:500\n",
+         {Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape}, evolution500, evolution500},
+        {"the shown type chosen again", "[NGenerations]:500\n",
+         {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}, evolution500, evolution500},
+        {"Learning chosen", "[NGenerations]:500\n",
+         {Qt::Key_Down, Qt::Key_Return}, evolution500, learning},
+        {"stored learning, Evolution highlighted, Escape",
+         "[NGenerations]:500\n[evolution]:0\n", {Qt::Key_Up, Qt::Key_Escape}, learning,
+         learning},
+        {"stored learning, Evolution chosen", "[NGenerations]:500\n[evolution]:0\n",
+         {Qt::Key_Up, Qt::Key_Return}, learning, evolution100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory dir;
+        TemporaryWorkingDirectory::writeFile(QStringLiteral(".korvelrc"), c.settings);
+        Korvel d(nullptr, "Korvel", true, Qt::WindowFlags());
+        expectTypeShown(d, c.before);
+
+        int highlighted = 0;
+        QObject::connect(d.EvolutionComboBox, &QComboBox::textHighlighted, &d,
+                         [&] { ++highlighted; });
+        d.show();
+        d.TabWidget2->setCurrentWidget(d.tab_3);
+        d.EvolutionComboBox->showPopup();
+        ASSERT_TRUE(d.EvolutionComboBox->view()->isVisible());
+        for (Qt::Key key : c.keys)
+            pressInList(d.EvolutionComboBox, key);
+        EXPECT_FALSE(d.EvolutionComboBox->view()->isVisible());
+        EXPECT_GE(highlighted, 1);
+
+        expectTypeShown(d, c.after);
+    }
 }
 
 TEST_F(KorvelSlots, OnlyTheExactTextEvolutionMeansEvolution)
@@ -173,15 +245,20 @@ TEST_F(KorvelSlots, ChosenFileFillsSettingAndField)
     }
 }
 
-TEST_F(KorvelSlots, CancelledChooserEmptiesSettingAndField)
+TEST_F(KorvelSlots, CancelledChooserLeavesSettingAndFieldAsTheyWere)
 {
     for (const FileRow& row : fileRows(*d)) {
         SCOPED_TRACE(row.caption);
-        row.edit->setText(QStringLiteral("before.txt"));
-        ScriptedFileChooser cancelled{QString()};
-        row.button->click();
-        EXPECT_TRUE(row.setting->isEmpty());
-        EXPECT_TRUE(row.edit->text().isEmpty());
+        for (const QString& before : {QStringLiteral("before.txt"), QString()}) {
+            row.edit->setText(before);
+            row.edit->setCursorPosition(3);
+            ScriptedFileChooser cancelled{QString()};
+            row.button->click();
+            EXPECT_EQ(ScriptedFileChooser::captions(), QStringList{row.caption});
+            EXPECT_EQ(row.setting->toStdString(), before.toStdString());
+            EXPECT_EQ(row.edit->text().toStdString(), before.toStdString());
+            EXPECT_EQ(row.edit->cursorPosition(), std::min(3, int(before.size())));
+        }
     }
 }
 
