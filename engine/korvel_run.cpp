@@ -101,13 +101,13 @@ QString empty_corpus_problem(const Korvelrun& run, const std::vector<int>& gener
 
 // The files that the run has read, as the system knows them, so that no
 // output can be one of them under another name.
-std::vector<InputIdentity> input_identities(const Korvelrun& run)
+std::vector<FileIdentity> input_identities(const Korvelrun& run)
 {
     const struct {
         const char* role;
         const QString& name;
     } inputs[] = {{"GEN file", run.genfile}, {"star file", run.starfile}};
-    std::vector<InputIdentity> identities;
+    std::vector<FileIdentity> identities;
     for (const auto& input : inputs) {
         struct stat status;
         if (::stat(QFile::encodeName(input.name).constData(), &status) == 0)

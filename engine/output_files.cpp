@@ -98,10 +98,10 @@ QString write_problem(const char* role, const QString& name, const QString& reas
         .arg(QLatin1String(role), name, reason);
 }
 
-// The output as one of the files that a later output must not be; false
+// The output as a file that a later output must not be; false
 // for a device, which any number of outputs may share, and for no output.
 bool identity_of(const PendingOutput& output, const char* role, const QString& name,
-                 InputIdentity& identity)
+                 FileIdentity& identity)
 {
     struct stat status;
     if (output.fd < 0 || ::fstat(output.fd, &status) != 0 || S_ISCHR(status.st_mode))
@@ -116,7 +116,7 @@ bool identity_of(const PendingOutput& output, const char* role, const QString& n
 // folder too deep for its path to be resolved.
 QString one_file_problem(const PendingOutput& rankings, const QString& rankings_name,
                          const PendingOutput& frequencies, const QString& frequencies_name,
-                         std::vector<InputIdentity> earlier)
+                         std::vector<FileIdentity> earlier)
 {
     const struct {
         const PendingOutput& output;
@@ -125,10 +125,10 @@ QString one_file_problem(const PendingOutput& rankings, const QString& rankings_
     } outputs[] = {{rankings, kRankingsRole, rankings_name},
                    {frequencies, kFrequenciesRole, frequencies_name}};
     for (const auto& output : outputs) {
-        InputIdentity identity;
+        FileIdentity identity;
         if (!identity_of(output.output, output.role, output.name, identity))
             continue;
-        for (const InputIdentity& other : earlier)
+        for (const FileIdentity& other : earlier)
             if (other.device == identity.device && other.inode == identity.inode)
                 return same_file_problem(identity.role, identity.name, other.role, other.name);
         earlier.push_back(identity);
@@ -176,7 +176,7 @@ RunOutputs::~RunOutputs()
 }
 
 bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_name,
-                      QString& problem, const std::vector<InputIdentity>& inputs)
+                      QString& problem, const std::vector<FileIdentity>& inputs)
 {
     PendingOutput pending_rankings;
     PendingOutput pending_frequencies;
@@ -188,9 +188,10 @@ bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_n
         return false;
     }
     // Before anything is emptied, so that a refusal leaves every file as it was.
-    problem = one_file_problem(pending_rankings, rankings_name, pending_frequencies,
-                               frequencies_name, inputs);
-    if (!problem.isEmpty()) {
+    const QString shared = one_file_problem(pending_rankings, rankings_name, pending_frequencies,
+                                            frequencies_name, inputs);
+    if (!shared.isEmpty()) {
+        problem = shared;
         pending_frequencies.abandon();
         pending_rankings.abandon();
         return false;

@@ -20,9 +20,9 @@ std::string format_ranking_value(double value);
 QString same_file_problem(const QString& role, const QString& name, const QString& other_role,
                           const QString& other_name);
 
-// A file that the run reads, as the system knows it, so that no output can
-// be that file under another name.
-struct InputIdentity {
+// A file of the run as the system knows it, so that no output can be that
+// file under another name.
+struct FileIdentity {
     QString role;
     QString name;
     dev_t device = 0;
@@ -44,7 +44,7 @@ public:
     // are one file, or an output that is one of the inputs, are refused
     // however they are named (a device such as /dev/null may be shared).
     bool open(const QString& rankings_name, const QString& frequencies_name, QString& problem,
-              const std::vector<InputIdentity>& inputs = {});
+              const std::vector<FileIdentity>& inputs = {});
 
     void write_ranking_line(const std::vector<double>& values);
     void write_generation_header(int generation);

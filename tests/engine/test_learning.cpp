@@ -135,6 +135,18 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
     }
 }
 
+// The engine's loop or the plain one, from a known start of the spare.
+Recording run_loop(Experiment& e, bool plain)
+{
+    Recording out;
+    clear_gaussian_spare();
+    if (plain)
+        plain_generations(e.run, e.tables, out);
+    else
+        e.run.RunGenerations(e.tables, out);
+    return out;
+}
+
 // Only -1 and counts, what a GEN file normally holds, unless the entries
 // below -1 that a GEN file may also hold are asked for: the scans pass over
 // them, the comparisons count them as present, and production adds them to
@@ -183,13 +195,7 @@ protected:
         e.run.NObservations = p.observations;
         e.run.StepSize = p.stepSize;
         e.run.Noise = p.noise;
-        Recording out;
-        clear_gaussian_spare();
-        if (plain)
-            plain_generations(e.run, e.tables, out);
-        else
-            e.run.RunGenerations(e.tables, out);
-        return out;
+        return run_loop(e, plain);
     }
 };
 
@@ -347,12 +353,7 @@ TEST(GenerationLoop, AnEmptiedCorpusIsNotLearnedFromAndDrawsNothing)
         e.run.evolution = true;
         e.run.NGenerations = generations;
         e.run.NObservations = 10;
-        Recording out;
-        clear_gaussian_spare();
-        if (plain)
-            plain_generations(e.run, e.tables, out);
-        else
-            e.run.RunGenerations(e.tables, out);
+        const Recording out = run_loop(e, plain);
         // A new object's first deviate from -1 is the spare, if one was left.
         NRRandom next;
         next.state = -1;
