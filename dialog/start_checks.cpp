@@ -1,6 +1,7 @@
 #include "dialog/start_checks.h"
 
 #include "common/user_files.h"
+#include "engine/run_outputs.h"
 
 QString unstorable_name_problem(const QVector<NamedFile>& files)
 {
@@ -27,9 +28,7 @@ QString overwritten_file_problem(const QVector<NamedFile>& outputs,
             continue;
         for (const NamedFile& other : earlier)
             if (same_file(output.name, other.name))
-                return QStringLiteral("The %1 \"%2\" is the same file as the %3 \"%4\"; writing it "
-                                      "would destroy that file.")
-                    .arg(output.role, output.name, other.role, other.name);
+                return same_file_problem(output.role, output.name, other.role, other.name);
         earlier.append(output);
     }
     return QString();

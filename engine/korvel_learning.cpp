@@ -54,9 +54,16 @@ void Korvelrun::RunGenerations(RunTables& tables, GenerationObserver& observer)
         if (!observer.begin_generation(g))
             return;
         InitializeGLA(tables.values);
-        if (NObservations > 0)
+        int observations = NObservations;
+        if (observations > 0) {
             BuildCumulativeTokens(tables.generator, tables.cumulativeTokens);
-        for (int k = 0; k < NObservations; ++k) {
+            // A corpus that production has emptied offers no token to
+            // observe: the learner keeps its initial ranking, and nothing
+            // is drawn for it.
+            if (tables.cumulativeTokens.empty() || tables.cumulativeTokens.back() == 0)
+                observations = 0;
+        }
+        for (int k = 0; k < observations; ++k) {
             LearnObservation(tables);
             if (!evolution && k % StepSize == 0)
                 observer.ranking_line(tables.values);
@@ -261,6 +268,15 @@ long long row_tokens(const std::vector<int>& generator, int outputs, int i)
     for (int j = 0; j < outputs; ++j)
         if (generator[row + j] != -1)
             tokens += generator[row + j];
+    return tokens;
+}
+
+long long corpus_tokens(const std::vector<int>& generator)
+{
+    long long tokens = 0;
+    for (int entry : generator)
+        if (entry >= 0)
+            tokens += entry;
     return tokens;
 }
 

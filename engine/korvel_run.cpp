@@ -8,12 +8,15 @@
 #include "engine/run_outputs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLCDNumber>
 #include <QProgressDialog>
 #include <QTableWidget>
 
 #include <cmath>
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,29 +41,32 @@ private:
     bool active = true;
 };
 
-QString setting_needs(const char* setting, int value, const char* when)
+// Messages name a setting as the dialog labels it, which is all a user sees.
+QString setting_needs(const char* label, int value, const char* when)
 {
-    return QStringLiteral("%1 is %2, but it must be at least 1 %3.")
-        .arg(QLatin1String(setting))
+    return QStringLiteral("The %1 is %2, but it must be at least 1 %3.")
+        .arg(QLatin1String(label))
         .arg(value)
         .arg(QLatin1String(when));
 }
 
 // A settings file can hold a negative size that no spin box shows; no table
 // can have a negative number of rows.
-QString size_is_negative(const char* setting, int value)
+QString size_is_negative(const char* label, int value)
 {
-    return QStringLiteral("%1 is %2, but it must not be negative.")
-        .arg(QLatin1String(setting))
+    return QStringLiteral("The %1 is %2, but it must not be negative.")
+        .arg(QLatin1String(label))
         .arg(value);
 }
 
 // A settings file can also hold "nan" or "inf", which no spin box shows:
-// no ranking can be sorted by such values.
-QString value_is_not_finite(const char* setting, double value)
+// no ranking can be sorted by such values. The noise and the plasticity
+// arrive scaled, but a value that is not finite reads the same before the
+// scaling as after it, so the message shows what the user stored.
+QString value_is_not_finite(const char* label, double value)
 {
-    return QStringLiteral("%1 is %2, but it must be a finite number.")
-        .arg(QLatin1String(setting))
+    return QStringLiteral("The %1 is %2, but it must be a finite number.")
+        .arg(QLatin1String(label))
         .arg(value);
 }
 
@@ -81,6 +87,35 @@ QString row_total_problem(const Korvelrun& run, const std::vector<int>& generato
     return QString();
 }
 
+// Every observation would otherwise fall on input 1, slot 1, as if that
+// token had been seen.
+QString empty_corpus_problem(const Korvelrun& run, const std::vector<int>& generator)
+{
+    if (run.NObservations < 1 || corpus_tokens(generator) > 0)
+        return QString();
+    return QStringLiteral("The GEN file \"%1\" holds no token in any input, so no observation can "
+                          "be drawn from it. Please give an input some tokens, or set the number "
+                          "of observations to 0.")
+        .arg(run.genfile);
+}
+
+// The files that the run has read, as the system knows them, so that no
+// output can be one of them under another name.
+std::vector<FileIdentity> input_identities(const Korvelrun& run)
+{
+    const struct {
+        const char* role;
+        const QString& name;
+    } inputs[] = {{"GEN file", run.genfile}, {"star file", run.starfile}};
+    std::vector<FileIdentity> identities;
+    for (const auto& input : inputs) {
+        struct stat status;
+        if (::stat(QFile::encodeName(input.name).constData(), &status) == 0)
+            identities.push_back({QLatin1String(input.role), input.name, status.st_dev, status.st_ino});
+    }
+    return identities;
+}
+
 } // namespace
 
 void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_plain_warning;
@@ -90,27 +125,27 @@ void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = sho
 static QString limits_problem(const Korvelrun& run)
 {
     if (run.NInputs < 0)
-        return size_is_negative("NInputs", run.NInputs);
+        return size_is_negative("number of inputs", run.NInputs);
     if (run.NOutputs < 0)
-        return size_is_negative("NOutputs", run.NOutputs);
+        return size_is_negative("number of outputs", run.NOutputs);
     if (run.NConstraints < 0)
-        return size_is_negative("NConstraints", run.NConstraints);
+        return size_is_negative("number of constraints", run.NConstraints);
     if (!std::isfinite(run.InitialValue))
-        return value_is_not_finite("InitialValue", run.InitialValue);
+        return value_is_not_finite("initial ranking", run.InitialValue);
     if (!std::isfinite(run.Noise))
-        return value_is_not_finite("Noise", run.Noise);
+        return value_is_not_finite("noise", run.Noise);
     if (!std::isfinite(run.Plasticity))
-        return value_is_not_finite("Plasticity", run.Plasticity);
+        return value_is_not_finite("plasticity", run.Plasticity);
     const bool observes = run.NObservations >= 1;
     if (observes && run.NInputs < 1)
-        return setting_needs("NInputs", run.NInputs, "when observations are drawn");
+        return setting_needs("number of inputs", run.NInputs, "when observations are drawn");
     if (observes && run.NOutputs < 1)
-        return setting_needs("NOutputs", run.NOutputs, "when observations are drawn");
+        return setting_needs("number of outputs", run.NOutputs, "when observations are drawn");
     if (observes && !run.evolution && run.StepSize < 1)
-        return setting_needs("StepSize", run.StepSize,
+        return setting_needs("step size", run.StepSize,
                              "in a learning experiment with observations");
     if ((run.bi_eval || run.bi_learn) && run.NEquivalenceClasses < 1)
-        return setting_needs("NEquivalenceClasses", run.NEquivalenceClasses,
+        return setting_needs("number of equivalence classes", run.NEquivalenceClasses,
                              "when bidirectional evaluation or learning is on");
     return QString();
 }
@@ -135,11 +170,13 @@ void Korvelrun::run()
         !GetViolationPattern(starfile, tables.violations, problem))
         return fail(problem);
     problem = row_total_problem(*this, tables.generator);
+    if (problem.isEmpty())
+        problem = empty_corpus_problem(*this, tables.generator);
     if (!problem.isEmpty())
         return fail(problem);
 
     RunOutputs outputs;
-    if (!outputs.open(con_outputfile, gen_outputfile, problem))
+    if (!outputs.open(con_outputfile, gen_outputfile, problem, input_identities(*this)))
         return fail(problem);
 
     if (evolution && generationsLCDNumber)

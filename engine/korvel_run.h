@@ -49,6 +49,10 @@ struct RunTables {
 // up past the int range.
 long long row_tokens(const std::vector<int>& generator, int outputs, int i);
 
+// The tokens that observations are drawn from: the sum of the entries of
+// the generator table that are 0 or more.
+long long corpus_tokens(const std::vector<int>& generator);
+
 // Where the generation loop reports; the run's files and windows implement it.
 class GenerationObserver {
 public:

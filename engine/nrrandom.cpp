@@ -110,8 +110,19 @@ inline float polar_factor(double s)
 
 } // namespace
 
+std::int32_t clock_seed(std::int64_t seconds)
+{
+    if (seconds >= 0 && seconds <= kModulus)
+        return static_cast<std::int32_t>(-seconds);
+    // 2^31 - 2 magnitudes: none steps to a state of 0, as 2^31 - 1 does.
+    constexpr std::uint64_t kMagnitudes = kModulus - 1;
+    const std::uint64_t magnitude =
+        seconds < 0 ? 0 - static_cast<std::uint64_t>(seconds) : static_cast<std::uint64_t>(seconds);
+    return -static_cast<std::int32_t>(1 + magnitude % kMagnitudes);
+}
+
 NRRandom::NRRandom()
-    : state(static_cast<std::int32_t>(-std::time(nullptr)))
+    : state(clock_seed(static_cast<std::int64_t>(std::time(nullptr))))
 {
 }
 

@@ -20,6 +20,9 @@ namespace {
 const mode_t kRankingsMode = 0664;
 const mode_t kFrequenciesMode = 0666;
 
+const char kRankingsRole[] = "rankings file";
+const char kFrequenciesRole[] = "frequencies file";
+
 // An output opened for writing but not yet emptied, so that a failure to
 // open its partner can still leave it exactly as it was.
 struct PendingOutput {
@@ -95,6 +98,44 @@ QString write_problem(const char* role, const QString& name, const QString& reas
         .arg(QLatin1String(role), name, reason);
 }
 
+// The output as a file that a later output must not be; false
+// for a device, which any number of outputs may share, and for no output.
+bool identity_of(const PendingOutput& output, const char* role, const QString& name,
+                 FileIdentity& identity)
+{
+    struct stat status;
+    if (output.fd < 0 || ::fstat(output.fd, &status) != 0 || S_ISCHR(status.st_mode))
+        return false;
+    identity = {QLatin1String(role), name, status.st_dev, status.st_ino};
+    return true;
+}
+
+// The first output that is one file with an input or with the output
+// before it, as a sentence; empty when there is none. Asked of the opened
+// descriptors, since no comparison of names can see a bind mount, or a
+// folder too deep for its path to be resolved.
+QString one_file_problem(const PendingOutput& rankings, const QString& rankings_name,
+                         const PendingOutput& frequencies, const QString& frequencies_name,
+                         std::vector<FileIdentity> earlier)
+{
+    const struct {
+        const PendingOutput& output;
+        const char* role;
+        const QString& name;
+    } outputs[] = {{rankings, kRankingsRole, rankings_name},
+                   {frequencies, kFrequenciesRole, frequencies_name}};
+    for (const auto& output : outputs) {
+        FileIdentity identity;
+        if (!identity_of(output.output, output.role, output.name, identity))
+            continue;
+        for (const FileIdentity& other : earlier)
+            if (other.device == identity.device && other.inode == identity.inode)
+                return same_file_problem(identity.role, identity.name, other.role, other.name);
+        earlier.push_back(identity);
+    }
+    return QString();
+}
+
 // Empties a regular file as opening it for writing would; devices and
 // pipes are written as they are.
 bool truncate_regular(const PendingOutput& output, const char* role, const QString& name,
@@ -110,6 +151,14 @@ bool truncate_regular(const PendingOutput& output, const char* role, const QStri
 }
 
 } // namespace
+
+QString same_file_problem(const QString& role, const QString& name, const QString& other_role,
+                          const QString& other_name)
+{
+    return QStringLiteral("The %1 \"%2\" is the same file as the %3 \"%4\"; writing it would "
+                          "destroy that file.")
+        .arg(role, name, other_role, other_name);
+}
 
 std::string format_ranking_value(double value)
 {
@@ -127,16 +176,23 @@ RunOutputs::~RunOutputs()
 }
 
 bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_name,
-                      QString& problem)
+                      QString& problem, const std::vector<FileIdentity>& inputs)
 {
-    static const char kRankingsRole[] = "rankings file";
-    static const char kFrequenciesRole[] = "frequencies file";
     PendingOutput pending_rankings;
     PendingOutput pending_frequencies;
     if (!open_untruncated(rankings_name, kRankingsMode, kRankingsRole, pending_rankings, problem))
         return false;
     if (!open_untruncated(frequencies_name, kFrequenciesMode, kFrequenciesRole,
                           pending_frequencies, problem)) {
+        pending_rankings.abandon();
+        return false;
+    }
+    // Before anything is emptied, so that a refusal leaves every file as it was.
+    const QString shared = one_file_problem(pending_rankings, rankings_name, pending_frequencies,
+                                            frequencies_name, inputs);
+    if (!shared.isEmpty()) {
+        problem = shared;
+        pending_frequencies.abandon();
         pending_rankings.abandon();
         return false;
     }
@@ -194,6 +250,8 @@ void RunOutputs::write_corpus(const std::vector<int>& corpus, int inputs, int ou
         frequencies << '\n';
     }
     frequencies << '\n';
+    // A write that fails here is seen again at close, where it is reported.
+    frequencies.flush();
 }
 
 bool RunOutputs::close(QString& problem)
@@ -207,14 +265,14 @@ bool RunOutputs::close(QString& problem)
         frequencies.setDevice(nullptr);
         frequencies_file.close();
         if (!written)
-            failed << write_problem("frequencies file", frequencies_name, reason);
+            failed << write_problem(kFrequenciesRole, frequencies_name, reason);
     }
     if (rankings) {
         if (std::fclose(rankings) != 0 && rankings_error == 0)
             rankings_error = errno;
         rankings = nullptr;
         if (rankings_error != 0)
-            failed << write_problem("rankings file", rankings_name,
+            failed << write_problem(kRankingsRole, rankings_name,
                                     QString::fromLocal8Bit(std::strerror(rankings_error)));
     }
     // Every output that lost writes is named, each with its own reason.

@@ -83,7 +83,12 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
         if (!out.begin_generation(g))
             return;
         run.InitializeGLA(t.values);
-        for (int k = 0; k < run.NObservations; ++k) {
+        long long total = 0;
+        for (int entry : t.generator)
+            total += entry >= 0 ? entry : 0;
+        // An emptied corpus offers nothing to observe.
+        const int observations = total > 0 ? run.NObservations : 0;
+        for (int k = 0; k < observations; ++k) {
             run.RandomRanking(t.values, t.ranking);
             int observation[2];
             run.RandomCandidate(observation, t.generator);
@@ -128,6 +133,18 @@ void plain_generations(Korvelrun& run, RunTables& t, Recording& out)
         t.generator = produced;
         out.end_generation(t.generator);
     }
+}
+
+// The engine's loop or the plain one, from a known start of the spare.
+Recording run_loop(Experiment& e, bool plain)
+{
+    Recording out;
+    clear_gaussian_spare();
+    if (plain)
+        plain_generations(e.run, e.tables, out);
+    else
+        e.run.RunGenerations(e.tables, out);
+    return out;
 }
 
 // Only -1 and counts, what a GEN file normally holds, unless the entries
@@ -178,13 +195,7 @@ protected:
         e.run.NObservations = p.observations;
         e.run.StepSize = p.stepSize;
         e.run.Noise = p.noise;
-        Recording out;
-        clear_gaussian_spare();
-        if (plain)
-            plain_generations(e.run, e.tables, out);
-        else
-            e.run.RunGenerations(e.tables, out);
-        return out;
+        return run_loop(e, plain);
     }
 };
 
@@ -325,6 +336,41 @@ TEST(GenerationLoop, WithoutObservationsEveryGenerationKeepsTheInitialValues)
         EXPECT_EQ(line, std::vector<double>(4, 42.5));
     ASSERT_EQ(out.corpora.size(), 3u);
     EXPECT_NE(out.corpora[0], s.generator) << "production still runs";
+}
+
+// Under bidirectional evaluation input 0 cannot produce slot 1, which input
+// 1 interprets better (an entry below -1 is present there but holds no
+// token), so its tokens go to slot 0, no candidate, and are dropped: the
+// first generation empties the corpus. The later
+// generations learn from nothing: no draw for an observation, the initial
+// values kept, and the run goes on to its last generation.
+TEST(GenerationLoop, AnEmptiedCorpusIsNotLearnedFromAndDrawsNothing)
+{
+    OtSystem s = non_candidate_winner_system(true);
+    s.generator = {-1, 3, -1, -2};
+    auto run_generations = [&](int generations, bool plain) {
+        Experiment e(s, -31);
+        e.run.evolution = true;
+        e.run.NGenerations = generations;
+        e.run.NObservations = 10;
+        const Recording out = run_loop(e, plain);
+        // A new object's first deviate from -1 is the spare, if one was left.
+        NRRandom next;
+        next.state = -1;
+        return std::make_pair(out, std::make_pair(e.run.random.state, next.gasdev()));
+    };
+    const auto first = run_generations(1, false);
+    const auto three = run_generations(3, false);
+    const Recording& out = three.first;
+    ASSERT_EQ(out.corpora.size(), 3u);
+    EXPECT_EQ(out.corpora[0], (std::vector<int>{-1, 0, -1, 0}));
+    EXPECT_NE(out.lines[0], std::vector<double>{100}) << "the first generation learns";
+    EXPECT_EQ(out.lines[1], std::vector<double>{100});
+    EXPECT_EQ(out.lines[2], std::vector<double>{100});
+    EXPECT_EQ(three.second, first.second) << "nothing was drawn after the first generation";
+    const auto plain = run_generations(3, true);
+    EXPECT_EQ(out.lines, plain.first.lines);
+    EXPECT_EQ(out.corpora, plain.first.corpora);
 }
 
 TEST(GenerationLoop, AllocatesNothingOnceStarted)

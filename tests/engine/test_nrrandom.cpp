@@ -79,6 +79,60 @@ TEST(NRRandom, ConstructorSeedsFromMinusTheClock)
     EXPECT_LE(random.state, -before);
 }
 
+// Minus the clock while that fits (every time before 2038); after that a
+// negative seed that restarts the table, different from second to second,
+// where cutting minus the clock to 32 bits gave a positive state (every run
+// then drew one sequence) and, at 2^31, a negation without a result.
+TEST(ClockSeed, IsMinusTheClockBefore2038AndAValidNegativeSeedAfter)
+{
+    constexpr std::int64_t k2To31 = std::int64_t{1} << 31;
+    constexpr std::int64_t kFolded = 1;   // not a seed: any valid negative one
+    struct Case {
+        std::int64_t seconds;
+        std::int64_t seed;
+    };
+    const Case cases[] = {
+        {0, 0},   // as ever: a state of 0 seeds as 1 does
+        {1, -1},
+        {1700000000, -1700000000},
+        {k2To31 - 2, -(k2To31 - 2)},
+        {k2To31 - 1, -(k2To31 - 1)},
+        {k2To31, kFolded},
+        {k2To31 + 1, kFolded},
+        {std::int64_t{1} << 32, kFolded},
+        {(std::int64_t{1} << 33) + 5, kFolded},
+        {std::int64_t{253402300799}, kFolded},   // the last second of the year 9999
+        {INT64_MAX, kFolded},
+        {-1, kFolded},   // what a clock that cannot be read reports
+        {INT64_MIN, kFolded},
+    };
+    const std::vector<std::string> fromOne = uniforms(-1, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const std::int32_t seed = clock_seed(c.seconds);
+        if (c.seed != kFolded) {
+            EXPECT_EQ(seed, c.seed);
+            continue;
+        }
+        EXPECT_LE(seed, -1);
+        EXPECT_GE(seed, -(k2To31 - 2));
+        NRRandom random;
+        random.state = seed;
+        const float u = random.ran1();
+        EXPECT_GT(u, 0.0f);
+        EXPECT_LT(u, 1.0f);
+        EXPECT_GE(random.state, 1);
+        if (seed != -1) {
+            EXPECT_NE(uniforms(seed, 3), fromOne);
+        }
+        EXPECT_NE(clock_seed(c.seconds + (c.seconds < INT64_MAX ? 1 : -1)), seed)
+            << "the next second seeds alike";
+    }
+    // Every time before 2038 as today, sampled across the range.
+    for (std::int64_t t = 0; t < k2To31; t += 9999991)
+        ASSERT_EQ(clock_seed(t), -t) << t;
+}
+
 TEST(NRRandom, GasdevWithoutSpareGivesThePublishedSequence)
 {
     clear_gaussian_spare();

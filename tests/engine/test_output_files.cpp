@@ -111,6 +111,24 @@ TEST_F(OutputFiles, EachRankingLineReachesTheFileWhenItEnds)
     EXPECT_EQ(read_bytes(rankings), "1.5\t2\t\n3\t\n");
 }
 
+// A generation reaches the frequencies file when its corpus is written, and
+// the next one's header only with that generation's corpus: the file holds
+// whole generations whenever the program may die.
+TEST_F(OutputFiles, EachGenerationReachesTheFrequenciesFileWhenItEnds)
+{
+    RunOutputs outputs;
+    QString problem;
+    ASSERT_TRUE(outputs.open(rankings, frequencies, problem));
+    outputs.write_generation_header(1);
+    outputs.write_corpus({7, -1}, 1, 2);
+    EXPECT_EQ(read_bytes(frequencies), ": 1\n7\t-1\t\n\n");
+    outputs.write_generation_header(2);
+    EXPECT_EQ(read_bytes(frequencies), ": 1\n7\t-1\t\n\n");
+    outputs.write_corpus({6, -1}, 1, 2);
+    EXPECT_EQ(read_bytes(frequencies), ": 1\n7\t-1\t\n\n: 2\n6\t-1\t\n\n");
+    expect_closed(outputs);
+}
+
 TEST_F(OutputFiles, FullStopUnderACommaLocale)
 {
     NumericLocale german("de_DE.UTF-8");

@@ -1,6 +1,6 @@
 // Runs that cannot start: one warning box that says why, and nothing on
-// disk or on screen changed. Also the names that must work: an output named
-// like an input, empty output names, names outside Latin-1.
+// disk or on screen changed. Also the names that must work: empty output
+// names, names outside Latin-1.
 
 #include "run_files_support.h"
 
@@ -84,21 +84,26 @@ const BadStartCase kBadStarts[] = {
      },
      {"GEN file", "Data line 2", "no value"}},
     {"no_inputs_with_observations", [](Korvelrun& run, const ScratchFolder&) { run.NInputs = 0; },
-     {"NInputs", "at least 1"}},
+     {"The number of inputs is 0", "at least 1"}},
     {"no_outputs_with_observations",
-     [](Korvelrun& run, const ScratchFolder&) { run.NOutputs = 0; }, {"NOutputs", "at least 1"}},
+     [](Korvelrun& run, const ScratchFolder&) { run.NOutputs = 0; }, {"The number of outputs is 0", "at least 1"}},
     {"no_step_size_when_learning",
      [](Korvelrun& run, const ScratchFolder&) {
          run.evolution = false;
          run.StepSize = 0;
      },
-     {"StepSize", "at least 1"}},
+     {"The step size is 0", "at least 1"}},
     {"no_classes_with_bidirectional_learning",
      [](Korvelrun& run, const ScratchFolder&) {
          run.bi_learn = true;
          run.NEquivalenceClasses = 0;
      },
-     {"NEquivalenceClasses", "at least 1"}},
+     {"The number of equivalence classes is 0", "at least 1"}},
+    {"gen_file_without_tokens",
+     [](Korvelrun& run, const ScratchFolder& folder) {
+         run.genfile = folder.write("empty corpus.txt", "0 0\n-1 0\n");
+     },
+     {"GEN file", "empty corpus.txt", "holds no token"}},
     {"rankings_folder_missing",
      [](Korvelrun& run, const ScratchFolder& folder) {
          run.con_outputfile = folder.path("gone/rankings.txt");
@@ -126,16 +131,19 @@ TEST(BadStartMessage, NamesTheFile)
     EXPECT_TRUE(WarningBoxRecorder::boxes()[0].text.contains(quoted(folder, "none.txt")));
 }
 
-TEST(RunNames, AnOutputNamedLikeAnInputReadsTheInputFirst)
+// Nothing is drawn without observations, so a corpus without tokens is
+// still produced, and kept.
+TEST(RunInputs, AGenFileWithoutTokensRunsWhenNothingIsObserved)
 {
     ScratchFolder folder;
     WarningBoxRecorder recorder;
     Korvelrun run;
     configure_small_experiment(run, folder, false);
-    run.gen_outputfile = run.genfile;
+    run.genfile = folder.write("gen.txt", "0 0\n");
+    run.NObservations = 0;
     run.run();
     EXPECT_TRUE(WarningBoxRecorder::boxes().empty());
-    EXPECT_EQ(read_bytes(run.genfile), kLearningFrequencies);
+    EXPECT_EQ(read_bytes(run.gen_outputfile), "0\t0\t\n\n");
 }
 
 // A full disk must not pass for a finished run: the box names the file

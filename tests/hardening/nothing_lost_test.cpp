@@ -127,8 +127,9 @@ void expect_nothing_lost(const BadInput& input, const std::function<void(Korvel&
     EXPECT_TRUE(BoxRecorder::texts().front().contains(input.named))
         << BoxRecorder::texts().front().toStdString();
     EXPECT_EQ(folder.snapshot(), before);
-    if (input.keeps_settings)
+    if (input.keeps_settings) {
         EXPECT_EQ(folder.read(".korvelrc"), settings_before);
+    }
     EXPECT_FALSE(dialog->corpusTable->isVisible());
     EXPECT_FALSE(dialog->generationsLCDNumber->isVisible());
 }
@@ -182,17 +183,19 @@ INSTANTIATE_TEST_SUITE_P(
                      QFile::setPermissions(f.path("rankings.txt"), QFileDevice::ReadOwner);
                  },
                  "rankings.txt", true},
-        BadInput{"no output slots to observe", {{"NOutputs", "0"}}, {}, "NOutputs"},
+        BadInput{"no output slots to observe", {{"NOutputs", "0"}}, {}, "number of outputs"},
         BadInput{"step size 0 in a learning experiment", {{"StepSize", "0"}, {"evolution", "0"}}, {},
-                 "StepSize"},
+                 "step size"},
+        BadInput{"GEN file without a token", {}, [](const WorkingFolder& f) { f.write("gen.txt", "0 0 0\n-1 0 0\n"); },
+                 "gen.txt"},
         BadInput{"GEN row whose tokens an int cannot count", {},
                  [](const WorkingFolder& f) { f.write("gen.txt", "2147483647 1 0\n0 5 0\n"); }, "gen.txt"},
-        BadInput{"initial value not a number", {{"InitialValue", "nan"}}, {}, "InitialValue"},
-        BadInput{"initial value minus infinity", {{"InitialValue", "-inf"}}, {}, "InitialValue"},
+        BadInput{"initial value not a number", {{"InitialValue", "nan"}}, {}, "initial ranking is nan"},
+        BadInput{"initial value minus infinity", {{"InitialValue", "-inf"}}, {}, "initial ranking is -inf"},
         bad_member("infinite noise", [](Korvel& d) { d.Noise = std::numeric_limits<double>::infinity(); },
-                   "Noise", false),
+                   "noise is inf", false),
         bad_member("plasticity not a number",
-                   [](Korvel& d) { d.Plasticity = std::numeric_limits<double>::quiet_NaN(); }, "Plasticity",
+                   [](Korvel& d) { d.Plasticity = std::numeric_limits<double>::quiet_NaN(); }, "plasticity is nan",
                    false),
         not_a_file("GEN file is a named pipe", "genfile", "pipe", true),
         not_a_file("star file is a named pipe", "starfile", "pipe", true),
