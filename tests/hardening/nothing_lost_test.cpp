@@ -127,8 +127,9 @@ void expect_nothing_lost(const BadInput& input, const std::function<void(Korvel&
     EXPECT_TRUE(BoxRecorder::texts().front().contains(input.named))
         << BoxRecorder::texts().front().toStdString();
     EXPECT_EQ(folder.snapshot(), before);
-    if (input.keeps_settings)
+    if (input.keeps_settings) {
         EXPECT_EQ(folder.read(".korvelrc"), settings_before);
+    }
     EXPECT_FALSE(dialog->corpusTable->isVisible());
     EXPECT_FALSE(dialog->generationsLCDNumber->isVisible());
 }
