@@ -197,7 +197,7 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
     for (const Role& role : kRoles) {
         SCOPED_TRACE(role.file);
         const QByteArray base = QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.')));
-        make_folder(base, 0, 0, 0755);
+        must(::mkdir(base.constData(), 0755) == 0 && ::chmod(base.constData(), 0755) == 0, "mkdir " + base);
         const QByteArray name = c.prepare(base, role.file, who);
         const Look before = look_at(name);
 
