@@ -199,8 +199,9 @@ TEST_F(CompileRun, AScriptThatCannotBeOpenedLeavesTheStarFileAlone)
         EXPECT_EQ(readFile(path("star")), "% kept\n1\t\n\n\n");
         ASSERT_EQ(shownBoxes.size(), 1u);
         EXPECT_EQ(shownBoxes[0].caption, "Warning");
-        if (!c.script.isEmpty())
+        if (!c.script.isEmpty()) {
             EXPECT_TRUE(shownBoxes[0].text.contains("\"" + c.script + "\"")) << shownBoxes[0].text.toStdString();
+        }
         EXPECT_TRUE(shownBoxes[0].text.contains(c.reason, Qt::CaseInsensitive)) << shownBoxes[0].text.toStdString();
     }
 }

@@ -98,44 +98,63 @@ TEST(AtomicSave, RefusesWhatIsNoFileWithoutOpeningIt)
     }
 }
 
-// The program is killed by the system while it writes the new content
-// (the file-size limit stops it part-way), or lives to finish. Either way
-// the file holds the old content or the new one whole.
-TEST(AtomicSave, AKillPartWayLeavesTheOldFileWhole)
+// The system stops the program part-way through the new content (the
+// file-size limit): it kills it, or, where the signal is ignored, refuses
+// the write. The file holds the old content or the new one whole, also
+// when a second hard link makes the save write in place (a kill there
+// cannot be undone, so only the refusal is tried).
+TEST(AtomicSave, AWriteStoppedPartWayLeavesTheOldFileWhole)
 {
     const QByteArray fresh(4096, 'n');
     struct Case {
         const char* name;
         rlim_t size_limit;
+        bool killed;
+        bool hard_link;
         QByteArray expected;
     };
     const Case cases[] = {
-        {"killed while writing", 1024, kOldStar},
-        {"finished", RLIM_INFINITY, fresh},
+        {"killed while writing", 1024, true, false, kOldStar},
+        {"refused while writing", 1024, false, false, kOldStar},
+        {"refused while writing in place", 1024, false, true, kOldStar},
+        {"finished", RLIM_INFINITY, true, false, fresh},
+        {"finished in place", RLIM_INFINITY, true, true, fresh},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WorkingFolder folder;
         folder.write("star.txt", kOldStar);
+        if (c.hard_link) {
+            ASSERT_EQ(::link(QFile::encodeName(folder.path("star.txt")).constData(),
+                             QFile::encodeName(folder.path("second")).constData()),
+                      0);
+        }
         const QString name = folder.path("star.txt");
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
+            std::signal(SIGXFSZ, c.killed ? SIG_DFL : SIG_IGN);
             const rlimit limit{c.size_limit, c.size_limit};
             ::setrlimit(RLIMIT_FSIZE, &limit);
             SaveTarget target;
             target.name = name;
             QString problem;
-            save_atomically("star file", target, fresh, problem);
-            ::_exit(0);
+            const bool saved = save_atomically("star file", target, fresh, problem);
+            ::_exit(saved ? 0 : problem.contains("File too large") ? 1 : 2);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        if (c.size_limit != RLIM_INFINITY) {
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        // 0: saved; 1: refused, saying why.
+        const int expected_status = c.size_limit == RLIM_INFINITY ? 0 : 1;
+        if (c.killed && expected_status != 0) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected_status) << status;
         }
         EXPECT_EQ(folder.read("star.txt"), c.expected);
+        if (c.hard_link) {
+            EXPECT_EQ(folder.read("second"), c.expected);
+        }
     }
 }
 
@@ -155,6 +174,8 @@ struct FullDiskCase {
     std::function<void(Korvel&)> act;
     // Every one of these must be named in the one box.
     std::vector<QString> named;
+    // A second name for the first file, which makes the save write in place.
+    QString hard_link = {};
 };
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
@@ -169,6 +190,11 @@ TEST_P(FullDisk, OneBoxNamesEveryFileItCouldNotWriteAndNothingIsLost)
         GTEST_SKIP() << "cannot mount a small file system here";
     for (const auto& file : c.files)
         folder.write(file.first, file.second);
+    if (!c.hard_link.isEmpty()) {
+        ASSERT_EQ(::link(QFile::encodeName(folder.path(c.files.front().first)).constData(),
+                         QFile::encodeName(folder.path(c.hard_link)).constData()),
+                  0);
+    }
     full.fill();
     BoxRecorder boxes;
     auto dialog = hardening::make_dialog(folder, kSystem, c.settings);
@@ -197,6 +223,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"starfile", "full/star.txt"}},
                      [](Korvel& d) { d.compile_slot(); },
                      {"full/star.txt"}},
+        // The new star file takes more room than the old one holds.
+        FullDiskCase{"compile in place",
+                     {{"full/star.txt", kOldStar}},
+                     {{"starfile", "full/star.txt"}, {"NInputs", "100"}, {"NOutputs", "30"}},
+                     [](Korvel& d) { d.compile_slot(); },
+                     {"full/star.txt"},
+                     "full/second"},
         FullDiskCase{"start",
                      {},
                      {{"con_outputfile", "full/rankings.txt"}, {"gen_outputfile", "full/freq.txt"}},

@@ -1,0 +1,117 @@
+#include "common/replacement_file.h"
+
+#include <QList>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace {
+
+// Asks with a buffer of the size the system gave, again while the answer
+// grows between the two calls.
+template <typename Call>
+bool sized_answer(QByteArray& answer, Call call)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return false;
+        answer.resize(size);
+        const ssize_t got = call(answer.data(), std::size_t(size));
+        if (got >= 0) {
+            answer.resize(got);
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// The names of the file's extended attributes; none where the file system
+// has none.
+bool attribute_names(int fd, QList<QByteArray>& names)
+{
+    QByteArray list;
+    if (!sized_answer(list, [fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); })) {
+        names.clear();
+        return errno == ENOTSUP;
+    }
+    names = list.split('\0');
+    names.removeAll(QByteArray());
+    return true;
+}
+
+bool attribute_value(int fd, const QByteArray& name, QByteArray& value)
+{
+    return sized_answer(value, [fd, &name](char* buffer, std::size_t size) {
+        return ::fgetxattr(fd, name.constData(), buffer, size);
+    });
+}
+
+// Leaves the copy with exactly the original's attributes. One that the copy
+// already holds alike is not set again: a label the system gave it may be
+// one this user may not set.
+bool copy_extended_attributes(int original, int copy)
+{
+    QList<QByteArray> wanted;
+    QList<QByteArray> present;
+    if (!attribute_names(original, wanted) || !attribute_names(copy, present))
+        return false;
+    for (const QByteArray& name : present)
+        if (!wanted.contains(name) && ::fremovexattr(copy, name.constData()) != 0)
+            return false;
+    for (const QByteArray& name : wanted) {
+        QByteArray value;
+        if (!attribute_value(original, name, value))
+            return false;
+        QByteArray held;
+        if (present.contains(name) && attribute_value(copy, name, held) && held == value)
+            continue;
+        if (::fsetxattr(copy, name.constData(), value.constData(), std::size_t(value.size()), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int create_temporary(const QByteArray& folder, QByteArray& temporary)
+{
+    temporary = folder + "/.korvel-XXXXXX";
+    return ::mkostemp(temporary.data(), O_CLOEXEC);
+}
+
+QByteArray kernel_path(int fd, const struct stat& status)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray path(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(link.constData(), path.data(), std::size_t(path.size()));
+    if (length <= 0 || length >= path.size() || path.at(0) != '/')
+        return QByteArray();
+    path.resize(length);
+    return still_same(path, status) ? path : QByteArray();
+}
+
+bool still_same(const QByteArray& path, const struct stat& status)
+{
+    struct stat now;
+    return ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == status.st_dev
+        && now.st_ino == status.st_ino;
+}
+
+bool dress_like(int copy, int original, const struct stat& status)
+{
+    // In this order: a change of owner clears the set-id bits, and the mode
+    // sets the ACL's mask, which must end as the original's group bits.
+    if (::fchown(copy, status.st_uid, status.st_gid) != 0 || !copy_extended_attributes(original, copy)
+        || ::fchmod(copy, status.st_mode & 07777) != 0)
+        return false;
+    struct stat now;
+    return ::fstat(copy, &now) == 0 && now.st_uid == status.st_uid && now.st_gid == status.st_gid
+        && (now.st_mode & 07777) == (status.st_mode & 07777);
+}
