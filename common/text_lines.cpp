@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -63,7 +64,8 @@ bool TextLineReader::fill()
     return true;
 }
 
-TextLineReader::Line TextLineReader::next(std::string& kept, int stop, std::size_t limit)
+TextLineReader::Line TextLineReader::next(std::string& kept, int stop, std::size_t limit,
+                                          bool findNul)
 {
     kept.clear();
     Line line;
@@ -92,6 +94,23 @@ TextLineReader::Line TextLineReader::next(std::string& kept, int stop, std::size
         const char* lineEnd = lineFeed ? lineFeed : end;
         if (const void* carriageReturn = std::memchr(begin, '\r', std::size_t(lineEnd - begin)))
             lineEnd = static_cast<const char*>(carriageReturn);
+        if (findNul) {
+            if (const void* nul = std::memchr(begin, '\0', std::size_t(lineEnd - begin))) {
+                const char* at = static_cast<const char*>(nul);
+                if (!line.cut) {
+                    const char* keepEnd = at;
+                    if (stop >= 0)
+                        if (const void* cut = std::memchr(begin, stop, std::size_t(at - begin)))
+                            keepEnd = static_cast<const char*>(cut);
+                    kept.append(begin, std::min(std::size_t(keepEnd - begin), limit - kept.size()));
+                }
+                kept.push_back('\0');
+                line.read = true;
+                line.nul = true;
+                ++lineNumber_;
+                return line;
+            }
+        }
         if (!line.cut) {
             const char* keepEnd = lineEnd;
             if (stop >= 0) {

@@ -31,6 +31,7 @@ public:
         bool ended = false;     // closed by a line end, not by the end of the file
         bool cut = false;       // the stop byte was met; the bytes from it on are not kept
         bool too_long = false;  // more than the limit kept: the rest of the line is left unread
+        bool nul = false;       // a NUL byte met where one was looked for: the rest is left unread
         explicit operator bool() const { return read; }
     };
 
@@ -38,8 +39,10 @@ public:
     // byte, only the bytes before its first occurrence are kept and the rest
     // of the line is passed over unstored. When more than `limit` bytes
     // would be kept, `kept` holds the first limit + 1 and reading stops
-    // inside the line.
-    Line next(std::string& kept, int stop = -1, std::size_t limit = std::size_t(-1));
+    // inside the line. With findNul, a NUL byte anywhere in the line stops
+    // reading at once and ends `kept`, so that no file of zeros is read on.
+    Line next(std::string& kept, int stop = -1, std::size_t limit = std::size_t(-1),
+              bool findNul = false);
 
     // The physical line that the last call read, counted from 1.
     int lineNumber() const { return lineNumber_; }

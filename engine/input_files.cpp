@@ -245,10 +245,11 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
 bool Korvelrun::fgets_no_comments(std::string& line, TextLineReader& lines, int& comment_line)
 {
     for (;;) {
-        const TextLineReader::Line read = lines.next(line, '%', kLongestDataLine);
+        const TextLineReader::Line read = lines.next(line, '%', kLongestDataLine, true);
         if (!read)
             return false;
-        if (read.too_long)
+        // A NUL byte, in a comment too: no text file holds one.
+        if (read.too_long || read.nul)
             return true;
         if (read.cut && line.empty()) {
             comment_line = lines.lineNumber();

@@ -157,7 +157,8 @@ public:
     // Reads the next data line, cut at its first "%", with a newline where
     // its line end was not cut off; false at the end of the file before one
     // was found. A line of more than kLongestDataLine bytes comes back with
-    // one byte more, the rest of it unread. comment_line: the number of the
+    // one byte more, and a line holding a NUL byte, comment or not, up to
+    // the NUL; the rest of either is left unread. comment_line: the number of the
     // last comment line between this data line and the one before (or the
     // file's start), 0 when there is none.
     bool fgets_no_comments(std::string& line, TextLineReader& lines, int& comment_line);

@@ -62,7 +62,6 @@ const GeneratorCase kGeneratorCases[] = {
     {"comments_and_empty_lines_anywhere", "% head\n\n%\n1 2 3\n\n% mid\n4 5 6\n% tail\n\n", 2, 3,
      {1, 2, 3, 4, 5, 6}},
     {"nothing_after_the_rows_is_read", "1 2 3\n  % no value here\n", 1, 3, {1, 2, 3}},
-    {"nul_in_a_comment_is_passed_over", std::string("% \0\n1 2 %\0\n", 12), 1, 2, {1, 2}},
     {"range_bounds", "2147483647 -2147483648\n", 1, 2, {2147483647, -2147483648}},
     // Lines of any length are read whole.
     {"long_line_is_one_row", padded("1 2", 700) + "5 6\n7 8 9 10\n", 2, 4,
@@ -207,6 +206,10 @@ const RefusedCase kRefusedCases[] = {
      {"not a text file", "line 1 holds a NUL byte"}},
     {"gen_nul_inside_a_line", false, std::string("% c\n12\0 9\n", 10), 1, 1,
      {"not a text file", "line 2 holds a NUL byte"}},
+    {"gen_nul_in_a_comment_line", false, std::string("% \0\n1 2\n", 8), 1, 1,
+     {"not a text file", "line 1 holds a NUL byte"}},
+    {"star_nul_in_a_trailing_comment", true, std::string("1 2 % \0\n", 8), 1, 1,
+     {"not a text file", "line 1 holds a NUL byte"}},
     {"gen_utf16_without_byte_order_mark", false, std::string("7\0 \0" "3\0\n\0", 8), 1, 1,
      {"not a text file", "line 1 "}},
     {"gen_line_longer_than_1_mib", false, "% c\n1" + std::string(1 << 20, ' ') + "2\n", 1, 1,
