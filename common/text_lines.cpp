@@ -40,12 +40,32 @@ void TextLineReader::readStart()
     if (encoding && *encoding != QStringConverter::Utf8) {
         // The decoder passes over the mark itself.
         wide_ = std::make_unique<QStringDecoder>(*encoding);
-        buffer_ = QString(wide_->decode(QByteArrayView(raw_.data(), raw_.size()))).toUtf8().toStdString();
+        buffer_ = decodeWide(false);
         return;
     }
     buffer_.swap(raw_);
     if (buffer_.compare(0, 3, kUtf8ByteOrderMark) == 0)
         position_ = 3;
+}
+
+// The raw chunk decoded and written as UTF-8. A surrogate without its
+// partner, which UTF-8 cannot hold, becomes U+FFFD; a high one that ends
+// the chunk waits for the next, where its partner may stand.
+std::string TextLineReader::decodeWide(bool atEnd)
+{
+    QString text = heldSurrogate_ + QString(wide_->decode(QByteArrayView(raw_.data(), raw_.size())));
+    heldSurrogate_.clear();
+    if (!atEnd && !text.isEmpty() && text.back().isHighSurrogate()) {
+        heldSurrogate_ = text.back();
+        text.chop(1);
+    }
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+            ++k;
+        else if (text[k].isSurrogate())
+            text[k] = QChar::ReplacementCharacter;
+    }
+    return text.toUtf8().toStdString();
 }
 
 bool TextLineReader::fill()
@@ -54,12 +74,13 @@ bool TextLineReader::fill()
     position_ = 0;
     while (buffer_.empty()) {
         raw_.clear();
-        if (!readChunk(device_, raw_, failed_))
-            return false;
+        const bool more = readChunk(device_, raw_, failed_);
         if (wide_)
-            buffer_ = QString(wide_->decode(QByteArrayView(raw_.data(), raw_.size()))).toUtf8().toStdString();
+            buffer_ = decodeWide(!more);
         else
             buffer_.swap(raw_);
+        if (!more)
+            return !buffer_.empty();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #ifndef KORVEL_COMMON_TEXT_LINES_H
 #define KORVEL_COMMON_TEXT_LINES_H
 
+#include <QString>
 #include <QStringDecoder>
 
 #include <cstddef>
@@ -16,8 +17,8 @@ class QIODevice;
 // lone carriage return, as old Mac editors end lines; the last line needs
 // no line end. A UTF-8 byte order mark at the start of the file is passed
 // over. A file that opens with a UTF-16 or UTF-32 byte order mark is
-// decoded in that encoding and handed out as UTF-8; any other file's bytes
-// are handed out as they are.
+// decoded in that encoding and handed out as UTF-8 (a surrogate without its
+// partner as U+FFFD); any other file's bytes are handed out as they are.
 class TextLineReader {
 public:
     explicit TextLineReader(QIODevice* device);
@@ -53,9 +54,11 @@ public:
 private:
     bool fill();
     void readStart();
+    std::string decodeWide(bool atEnd);
 
     QIODevice* device_;
     std::unique_ptr<QStringDecoder> wide_;  // only for UTF-16 and UTF-32 files
+    QString heldSurrogate_;
     std::string raw_;                       // the last chunk as read from the device
     std::string buffer_;                    // bytes not yet handed out
     std::size_t position_ = 0;

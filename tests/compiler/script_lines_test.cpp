@@ -142,6 +142,22 @@ TEST(ScriptLines, DecodesAsUtf8ExactlyTheLinesThatAreValidUtf8)
     }
 }
 
+TEST(ScriptLines, WideFilesKeepPairsThatAChunkSplitsAndMarkLoneSurrogates)
+{
+    // The reader takes 64 KiB at a time: after the mark and 32766 letters,
+    // a pair of surrogates stands across the first chunk's end.
+    const QString letters(32766, u'A');
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray bytes = utf16.encode(letters + smiley + QStringLiteral("\r"));
+    // Lone surrogates, which no encoder writes.
+    bytes += QByteArray("\x00\xDC", 2) + utf16.encode(QStringLiteral("B\r\nC")) + QByteArray("\x00\xD8", 2);
+    const std::vector<std::pair<QString, int>> expected = {
+        { letters + smiley, 1 }, { QString(QChar::ReplacementCharacter) + QStringLiteral("B"), 2 },
+        { QStringLiteral("C") + QChar::ReplacementCharacter, 3 } };
+    EXPECT_EQ(readAll(bytes), expected);
+}
+
 TEST(ScriptLines, CountsTheFilesLines)
 {
     const auto lines = readAll("  first\n\n \t\nsecond\r\n\r\n   third\rstill third\n");
