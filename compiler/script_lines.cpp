@@ -2,20 +2,7 @@
 
 #include "compiler/number_reader.h"
 
-#include <QIODevice>
 #include <QStringDecoder>
-
-namespace {
-
-const QByteArray kUtf8ByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
-
-bool opensWithWideByteOrderMark(QIODevice* device)
-{
-    const auto encoding = QStringConverter::encodingForData(device->peek(4));
-    return encoding && *encoding != QStringConverter::Utf8;
-}
-
-} // namespace
 
 QString decodeScriptLine(const QByteArray& bytes)
 {
@@ -27,32 +14,15 @@ QString decodeScriptLine(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-ScriptLineReader::ScriptLineReader(QIODevice* device) : device_(device)
-{
-    if (opensWithWideByteOrderMark(device))
-        wideStream_ = std::make_unique<QTextStream>(device);
-    else if (device->peek(kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark)
-        device->skip(kUtf8ByteOrderMark.size());
-}
+ScriptLineReader::ScriptLineReader(QIODevice* device) : lines_(device) {}
 
 ScriptLineReader::~ScriptLineReader() = default;
 
 bool ScriptLineReader::readLine(QString& line)
 {
-    if (wideStream_) {
-        line = wideStream_->readLine();
-        return !line.isNull();
-    }
-    if (device_->atEnd())
-        return false;
-    QByteArray bytes = device_->readLine();
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    else if (!device_->atEnd())
-        return false; // a read error, which the caller learns from the device
-    if (bytes.endsWith('\r'))
-        bytes.chop(1);
-    line = decodeScriptLine(bytes);
+    if (!lines_.next(bytes_))
+        return false; // at the end, or a read error, which the caller learns from the device
+    line = decodeScriptLine(QByteArray::fromRawData(bytes_.data(), qsizetype(bytes_.size())));
     return true;
 }
 
@@ -62,10 +32,9 @@ bool ScriptLineReader::next(QString& line, int& lineNumber)
         QString raw;
         if (!readLine(raw))
             return false;
-        ++lineNumber_;
-        if (lineNumber_ == 1) {
+        if (lines_.lineNumber() == 1) {
             line = raw;
-            lineNumber = lineNumber_;
+            lineNumber = 1;
             return true;
         }
         qsizetype start = 0;
@@ -75,7 +44,7 @@ bool ScriptLineReader::next(QString& line, int& lineNumber)
         if (start == raw.size())
             continue; // swallowed whole by the white space after the line before
         line = raw.mid(start);
-        lineNumber = lineNumber_;
+        lineNumber = lines_.lineNumber();
         return true;
     }
 }

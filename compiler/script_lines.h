@@ -1,11 +1,12 @@
 #ifndef KORVEL_COMPILER_SCRIPT_LINES_H
 #define KORVEL_COMPILER_SCRIPT_LINES_H
 
+#include "common/text_lines.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QTextStream>
 
-#include <memory>
+#include <string>
 
 class QIODevice;
 
@@ -19,10 +20,10 @@ class QIODevice;
 //
 // Each line is decoded on its own: as UTF-8 when it is valid UTF-8, else as
 // Latin-1, one character per byte, so that a script saved in Latin-1 keeps
-// "Café" and "Cafè" apart. A line feed ends a line; a carriage return
-// before it or at the end of the file is dropped, and a UTF-8 byte order
-// mark at the start of the file is passed over. A file that opens with a
-// UTF-16 or UTF-32 byte order mark is decoded whole in that encoding.
+// "Café" and "Cafè" apart. Lines end and files are decoded as
+// TextLineReader says: a lone carriage return ends a line too, and a file
+// that opens with a UTF-16 or UTF-32 byte order mark is decoded whole in
+// that encoding.
 class ScriptLineReader {
 public:
     explicit ScriptLineReader(QIODevice* device);
@@ -35,9 +36,8 @@ private:
     // The next line of the file without its line end; false at the end.
     bool readLine(QString& line);
 
-    QIODevice* device_;
-    std::unique_ptr<QTextStream> wideStream_;  // only for UTF-16 and UTF-32 files
-    int lineNumber_ = 0;
+    TextLineReader lines_;
+    std::string bytes_;
 };
 
 // One line's bytes, line end already removed, as the script reader decodes

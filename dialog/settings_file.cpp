@@ -1,9 +1,11 @@
 #include "dialog/settings_file.h"
 
 #include "common/atomic_save.h"
+#include "common/text_lines.h"
 #include "common/user_files.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <charconv>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 QMap<QString, QString> read_settings_file(const QString& fileName)
 {
@@ -21,13 +24,23 @@ QMap<QString, QString> read_settings_file(const QString& fileName)
     if (descriptor < 0)
         return settings;
     QFile file;
-    file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    QTextStream stream(&file);
-    while (!stream.atEnd()) {
-        const QString line = stream.readLine();
-        // Skipping here, after the line and before the next one, drops blank
-        // lines and the leading blanks of every line but the first.
-        stream.skipWhiteSpace();
+    file.open(descriptor, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    TextLineReader lines(&file);
+    std::string bytes;
+    // Decoded as a text stream decodes UTF-8, a byte order mark at the start
+    // of a later line kept as a character.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    while (lines.next(bytes)) {
+        QString line = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+        // The white space skipped after each line drops blank lines and the
+        // leading blanks of every line but the first.
+        if (lines.lineNumber() > 1) {
+            qsizetype start = 0;
+            while (start < line.size() && line[start].isSpace())
+                ++start;
+            line.remove(0, start);
+        }
         if (line.isEmpty())
             continue;
         const int colon = line.indexOf(QLatin1Char(':'));

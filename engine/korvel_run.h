@@ -12,6 +12,7 @@
 
 class QLCDNumber;
 class QTableWidget;
+class TextLineReader;
 
 // ---------------------------------------------------------------------------
 // Learning core: the tables of one run and the seam through which the
@@ -157,9 +158,15 @@ public:
     // false with a sentence naming the file and what is wrong in problem.
     bool GetGenerator(QString file, std::vector<int>& generator, QString& problem);
     bool GetViolationPattern(QString file, std::vector<int>& violations, QString& problem);
-    // Reads the next data line, whole and cut at its first "%"; false at the
-    // end of the file before one was found.
-    bool fgets_no_comments(std::string& line, FILE* file);
+    // Reads the next data line, cut at its first "%", with a newline where
+    // its line end was not cut off; false at the end of the file before one
+    // was found. A line of more than kLongestDataLine bytes comes back with
+    // one byte more, and a line holding a NUL byte, comment or not, up to
+    // the NUL; the rest of either is left unread. comment_line: the number of the
+    // last comment line between this data line and the one before (or the
+    // file's start), 0 when there is none.
+    bool fgets_no_comments(std::string& line, TextLineReader& lines, int& comment_line);
+    static const std::size_t kLongestDataLine = 1 << 20;
     void display_gen(const std::vector<int>& generator, QTableWidget* table);
 };
 

@@ -17,6 +17,13 @@ long allocations();
 // blocks made while counting are still held.
 long held();
 
+// While counting, a request that would make the bytes held since start()
+// exceed `bytes` throws std::bad_alloc instead of taking the memory; 0
+// lifts the limit. Stays set until changed.
+void set_byte_limit(long long bytes);
+// The most bytes held at one time since start().
+long long peak_bytes();
+
 // Stops counting for the lifetime of a test's own bookkeeping.
 class Pause {
 public:

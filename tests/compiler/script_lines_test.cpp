@@ -41,6 +41,17 @@ std::vector<QString> readWithSkipWhiteSpace(const QByteArray& bytes)
     return lines;
 }
 
+// The text with every carriage return that no line feed follows made a line
+// feed: a lone carriage return ends a line, which a text stream's readLine
+// does not know.
+QByteArray loneCarriageReturnsAsLineFeeds(QByteArray bytes)
+{
+    for (qsizetype k = 0; k < bytes.size(); ++k)
+        if (bytes[k] == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n'))
+            bytes[k] = '\n';
+    return bytes;
+}
+
 std::vector<QString> linesOnly(const QByteArray& bytes)
 {
     std::vector<QString> lines;
@@ -53,7 +64,8 @@ TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
 {
     // Blanks, line ends of every kind, the white space of other scripts,
     // letters of one to four bytes, NUL, and the byte order mark, which a
-    // stream passes over only at the start. Not the next-line control
+    // stream passes over only at the start; a lone carriage return ends a
+    // line as a line feed does. Not the next-line control
     // U+0085, which the toolkit's skipWhiteSpace skips but a script's white
     // space does not include (see below).
     const std::vector<QByteArray> pieces = { " ", "\t", "\r", "\n", "\r\n", "\v", "\f", "A", ":", "o>1",
@@ -66,11 +78,19 @@ TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
         const int length = int(random() % 12);
         for (int p = 0; p < length; ++p)
             bytes += pieces[random() % pieces.size()];
-        ASSERT_EQ(linesOnly(bytes), readWithSkipWhiteSpace(bytes)) << bytes.toPercentEncoding().toStdString();
-        // The same text saved in UTF-16 with its byte order mark.
-        QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-        const QByteArray wide = utf16.encode(QString::fromUtf8(bytes));
-        ASSERT_EQ(linesOnly(wide), readWithSkipWhiteSpace(wide)) << bytes.toPercentEncoding().toStdString();
+        const QByteArray lineFeeds = loneCarriageReturnsAsLineFeeds(bytes);
+        ASSERT_EQ(linesOnly(bytes), readWithSkipWhiteSpace(lineFeeds)) << bytes.toPercentEncoding().toStdString();
+        // The same text saved in UTF-16 or UTF-32 with its byte order mark.
+        // UTF-16 LE's mark followed by a NUL is UTF-32 LE's mark.
+        const QStringConverter::Encoding encodings[] = {
+            QString::fromUtf8(bytes).startsWith(QChar(0)) ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+            QStringConverter::Utf16BE, QStringConverter::Utf32LE, QStringConverter::Utf32BE };
+        const auto encoding = encodings[k % 4];
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        QStringEncoder lineFeedEncoder(encoding, QStringConverter::Flag::WriteBom);
+        const QByteArray wide = encoder.encode(QString::fromUtf8(bytes));
+        ASSERT_EQ(linesOnly(wide), readWithSkipWhiteSpace(lineFeedEncoder.encode(QString::fromUtf8(lineFeeds))))
+            << bytes.toPercentEncoding().toStdString();
     }
 }
 
@@ -122,12 +142,34 @@ TEST(ScriptLines, DecodesAsUtf8ExactlyTheLinesThatAreValidUtf8)
     }
 }
 
+TEST(ScriptLines, WideFilesKeepPairsThatAChunkSplitsAndMarkLoneSurrogates)
+{
+    // The reader takes 64 KiB at a time: after the mark and 32766 letters,
+    // a pair of surrogates stands across the first chunk's end.
+    const QString letters(32766, u'A');
+    const QString smiley = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray bytes = utf16.encode(letters + smiley + QStringLiteral("\r"));
+    // Lone surrogates, which no encoder writes.
+    bytes += QByteArray("\x00\xDC", 2) + utf16.encode(QStringLiteral("B\r\nC")) + QByteArray("\x00\xD8", 2);
+    const std::vector<std::pair<QString, int>> expected = {
+        { letters + smiley, 1 }, { QString(QChar::ReplacementCharacter) + QStringLiteral("B"), 2 },
+        { QStringLiteral("C") + QChar::ReplacementCharacter, 3 } };
+    EXPECT_EQ(readAll(bytes), expected);
+}
+
 TEST(ScriptLines, CountsTheFilesLines)
 {
     const auto lines = readAll("  first\n\n \t\nsecond\r\n\r\n   third\rstill third\n");
     const std::vector<std::pair<QString, int>> expected = {
-        { "  first", 1 }, { "second", 4 }, { "third\rstill third", 6 } };
+        { "  first", 1 }, { "second", 4 }, { "third", 6 }, { "still third", 7 } };
     EXPECT_EQ(lines, expected);
+
+    // Saved with lone carriage returns, as old Mac editors end lines.
+    const auto oldMac = readAll("A:o>1;1\r\r  B:o>2\rC:i==1;2\r");
+    const std::vector<std::pair<QString, int>> expectedOldMac = {
+        { "A:o>1;1", 1 }, { "B:o>2", 3 }, { "C:i==1;2", 4 } };
+    EXPECT_EQ(oldMac, expectedOldMac);
 
     const auto leadingEmpty = readAll("\n\nA:o>1");
     const std::vector<std::pair<QString, int>> expectedLeadingEmpty = { { "", 1 }, { "A:o>1", 3 } };

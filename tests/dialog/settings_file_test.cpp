@@ -114,6 +114,12 @@ TEST(SettingsReader, SplitsLinesIntoKeysAndValues)
         {"only the first colon separates", "[genfile]:C:/x:y\n", {{"[genfile]", "C:/x:y"}}},
         {"empty key and empty value", ":v\n[k]:\n", {{"", "v"}, {"[k]", ""}}},
         {"inner and trailing blanks stay", "a b: c \n", {{"a b", " c "}}},
+        {"a lone carriage return ends a line, as old Mac editors end them",
+         "[a]:1\r[b]:x y \r\r  [c]:2\r",
+         {{"[a]", "1"}, {"[b]", "x y "}, {"[c]", "2"}}},
+        {"UTF-16 with its byte order mark and lone carriage returns",
+         QByteArray("\xFF\xFE[\0a\0]\0:\0" "1\0\r\0[\0b\0]\0:\0\xE9\0\r\0", 26),
+         {{"[a]", "1"}, {"[b]", QString(QChar(0xE9))}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

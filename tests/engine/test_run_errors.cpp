@@ -82,7 +82,7 @@ const BadStartCase kBadStarts[] = {
      [](Korvelrun& run, const ScratchFolder& folder) {
          run.genfile = folder.write("blank.txt", "10 0\n  % nothing\n");
      },
-     {"GEN file", "Data line 2", "no value"}},
+     {"GEN file", "Line 2 ", "no value"}},
     {"no_inputs_with_observations", [](Korvelrun& run, const ScratchFolder&) { run.NInputs = 0; },
      {"The number of inputs is 0", "at least 1"}},
     {"no_outputs_with_observations",

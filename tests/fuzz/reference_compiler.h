@@ -3,7 +3,8 @@
 
 // A constraint script compiled the slow, literal way, for comparison with
 // the compiler: the script decoded line by line (UTF-8 where a line is
-// valid UTF-8, else Latin-1), its lines as a text stream hands them out,
+// valid UTF-8, else Latin-1), a lone carriage return ending a line as a
+// line feed does, its lines as a text stream hands them out,
 // with the white space after each line skipped, every clause cut at its first ":" and
 // first ";", names numbered in order of appearance, and every condition
 // decided afresh for every pair by the step-by-step procedure.
@@ -29,18 +30,38 @@ inline bool is_white_space(QChar c)
     return condition_oracle::isSpaceForNumber(c.unicode());
 }
 
+// Every carriage return that no line feed follows made a line feed: a lone
+// carriage return ends a line, which a text stream's readLine does not know.
+template <typename Text>
+Text lone_carriage_returns_as_line_feeds(Text text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k)
+        if (text[k] == '\r' && (k + 1 == text.size() || text[k + 1] != '\n'))
+            text[k] = '\n';
+    return text;
+}
+
 // The script's text: a file that opens with a UTF-16 or UTF-32 byte order
-// mark decoded whole as a text stream does; any other without its UTF-8
-// byte order mark, cut at every line feed and each piece decoded alone.
+// mark decoded whole as a text stream does, lone surrogates replaced; any other without its UTF-8
+// byte order mark, cut at every line end and each piece decoded alone.
 inline QString script_text(const QByteArray& script)
 {
     const auto encoding = QStringConverter::encodingForData(script.left(4));
     if (encoding && *encoding != QStringConverter::Utf8) {
         QByteArray bytes = script;
         QTextStream decoder(&bytes, QIODevice::ReadOnly);
-        return decoder.readAll();
+        QString text = decoder.readAll();
+        // A surrogate without its partner reads as U+FFFD.
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            if (text[k].isHighSurrogate() && k + 1 < text.size() && text[k + 1].isLowSurrogate())
+                ++k;
+            else if (text[k].isSurrogate())
+                text[k] = QChar::ReplacementCharacter;
+        }
+        return lone_carriage_returns_as_line_feeds(text);
     }
-    const QByteArray body = script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script;
+    const QByteArray body = lone_carriage_returns_as_line_feeds(
+        script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script);
     QStringList lines;
     // fromUtf8 drops a byte order mark that opens its text; a line keeps
     // it, so each line is decoded behind a letter that is then cut off.
