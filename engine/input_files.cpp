@@ -157,6 +157,25 @@ bool check_block(int row, int rows_per_block, int comment_line, int line_number,
     return false;
 }
 
+// In a marked file, the rows of the last constraint read must end where the
+// sizes say: a data line that follows them without a "%" line means that
+// the file's block is longer, as when the number of inputs was lowered.
+bool last_block_ends(Korvelrun& run, TextLineReader& lines, int constraints, const QString& name,
+                     const RowFormat& format, QString& problem)
+{
+    std::string line;
+    int comment_line = 0;
+    if (!run.fgets_no_comments(line, lines, comment_line) || comment_line != 0)
+        return true;
+    problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: line %3 goes on with the rows "
+                             "of constraint %4 after the rows that the number of inputs gives.")
+                  .arg(role_of(format), name)
+                  .arg(lines.lineNumber())
+                  .arg(constraints) +
+              compile_hint(format);
+    return false;
+}
+
 // Reads the next `rows` data lines of `file` into rows of `outputs` entries;
 // with whole rows, rows_per_block rows make one constraint's block.
 bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int rows,
@@ -237,6 +256,8 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
         for (int slot = values; slot < outputs; ++slot)
             entry[slot] = format.missing_value;
     }
+    if (marked && rows > 0)
+        return last_block_ends(run, lines, rows / rows_per_block, name, format, problem);
     return true;
 }
 

@@ -285,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
                        kCompile}},
         RealWorldCase{"star_file_for_more_inputs", kSmall, star_of(System{4, 4, 2}.star_file()), {},
                       {kStarName, "line 5 should begin the rows of constraint 2", kCompile}},
+        // One constraint: no later mark shows where its rows should end.
+        RealWorldCase{"star_file_of_one_constraint_for_more_inputs", System{3, 4, 1},
+                      star_of(System{4, 4, 1}.star_file()), {},
+                      {kStarName, "line 5 goes on with the rows of constraint 1", kCompile}},
         RealWorldCase{"star_file_for_more_outputs", kSmall, star_of(System{3, 5, 2}.star_file()), {},
                       {kStarName, "line 2 holds 5 values, but there are 4 output slots", kCompile}},
         RealWorldCase{"star_file_for_fewer_outputs_without_marks", kSmall,
