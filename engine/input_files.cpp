@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -184,6 +185,9 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
     InputFile input(role_of(format), name, problem);
     if (!input.opened)
         return false;
+    struct stat status;
+    if (::fstat(input.file.handle(), &status) == 0)
+        run.inputsRead.push_back({role_of(format), name, status.st_dev, status.st_ino});
     TextLineReader lines(&input.file);
     std::string line;
     bool marked = false;

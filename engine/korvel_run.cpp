@@ -8,15 +8,12 @@
 #include "engine/run_outputs.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLCDNumber>
 #include <QProgressDialog>
 #include <QTableWidget>
 
 #include <cmath>
 #include <limits>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -99,23 +96,6 @@ QString empty_corpus_problem(const Korvelrun& run, const std::vector<int>& gener
         .arg(run.genfile);
 }
 
-// The files that the run has read, as the system knows them, so that no
-// output can be one of them under another name.
-std::vector<FileIdentity> input_identities(const Korvelrun& run)
-{
-    const struct {
-        const char* role;
-        const QString& name;
-    } inputs[] = {{"GEN file", run.genfile}, {"star file", run.starfile}};
-    std::vector<FileIdentity> identities;
-    for (const auto& input : inputs) {
-        struct stat status;
-        if (::stat(QFile::encodeName(input.name).constData(), &status) == 0)
-            identities.push_back({QLatin1String(input.role), input.name, status.st_dev, status.st_ino});
-    }
-    return identities;
-}
-
 } // namespace
 
 void (*Korvelrun::warningBox)(const QString& caption, const QString& text) = show_plain_warning;
@@ -176,7 +156,7 @@ void Korvelrun::run()
         return fail(problem);
 
     RunOutputs outputs;
-    if (!outputs.open(con_outputfile, gen_outputfile, problem, input_identities(*this)))
+    if (!outputs.open(con_outputfile, gen_outputfile, problem, inputsRead))
         return fail(problem);
 
     if (evolution && generationsLCDNumber)

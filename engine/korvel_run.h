@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/eval.h"
+#include "engine/file_identity.h"
 #include "engine/nrrandom.h"
 #include "engine/top_down_ranking.h"
 
@@ -158,6 +159,9 @@ public:
     // false with a sentence naming the file and what is wrong in problem.
     bool GetGenerator(QString file, std::vector<int>& generator, QString& problem);
     bool GetViolationPattern(QString file, std::vector<int>& violations, QString& problem);
+    // Each input file as its reader opened it, so that the outputs can be
+    // told apart from the very files that were read.
+    std::vector<FileIdentity> inputsRead;
     // Reads the next data line, cut at its first "%", with a newline where
     // its line end was not cut off; false at the end of the file before one
     // was found. A line of more than kLongestDataLine bytes comes back with

@@ -1,6 +1,8 @@
 #ifndef KORVEL_ENGINE_RUN_OUTPUTS_H
 #define KORVEL_ENGINE_RUN_OUTPUTS_H
 
+#include "engine/file_identity.h"
+
 #include <QFile>
 #include <QString>
 #include <QTextStream>
@@ -19,15 +21,6 @@ std::string format_ranking_value(double value);
 // the run: writing it would destroy that file.
 QString same_file_problem(const QString& role, const QString& name, const QString& other_role,
                           const QString& other_name);
-
-// A file of the run as the system knows it, so that no output can be that
-// file under another name.
-struct FileIdentity {
-    QString role;
-    QString name;
-    dev_t device = 0;
-    ino_t inode = 0;
-};
 
 // The two output files of a run: the rankings file (a buffered stream,
 // flushed at every line end) and the frequencies file (flushed at the end
