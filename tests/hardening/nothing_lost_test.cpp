@@ -106,7 +106,8 @@ class BadCompilation : public ::testing::TestWithParam<BadInput> {};
 void expect_nothing_lost(const BadInput& input, const std::function<void(Korvel&)>& act)
 {
     if (input.needs_permissions && ::geteuid() == 0)
-        GTEST_SKIP() << "root reads and writes every file whatever its permissions";
+        GTEST_SKIP() << "root reads and writes every file whatever its permissions; "
+                        "the test permissions_as_ordinary_user runs this case as an ordinary user";
     for (const auto& setting : input.settings)
         if (setting.second.startsWith("/dev/") && !QFile::exists(setting.second))
             GTEST_SKIP() << "this system has no " << setting.second.toStdString();
