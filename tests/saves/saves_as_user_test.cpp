@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -88,10 +89,18 @@ QByteArray access_acl(uid_t extra_user)
     return acl;
 }
 
+// Set when the scratch folder's file system holds no extended attributes,
+// so that a case which needs them is skipped rather than failed.
+bool attributes_unsupported = false;
+
 void set_attribute(const QByteArray& path, const char* name, const QByteArray& value)
 {
-    must(::setxattr(path.constData(), name, value.constData(), std::size_t(value.size()), 0) == 0,
-         QByteArray("setxattr ") + name);
+    const int result = ::setxattr(path.constData(), name, value.constData(), std::size_t(value.size()), 0);
+    if (result != 0 && errno == EOPNOTSUPP) {
+        attributes_unsupported = true;
+        return;
+    }
+    must(result == 0, QByteArray("setxattr ") + name);
 }
 
 // What a file is to everyone: a missing file has no inode.
@@ -198,7 +207,11 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
         SCOPED_TRACE(role.file);
         const QByteArray base = QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.')));
         must(::mkdir(base.constData(), 0755) == 0 && ::chmod(base.constData(), 0755) == 0, "mkdir " + base);
+        attributes_unsupported = false;
         const QByteArray name = c.prepare(base, role.file, who);
+        if (attributes_unsupported)
+            GTEST_SKIP() << "the file system of " << scratch.path().toStdString()
+                         << " holds no extended attributes or ACLs";
         const Look before = look_at(name);
 
         std::vector<std::string> arguments;
