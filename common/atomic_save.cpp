@@ -8,18 +8,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QString system_reason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 QString cannot_write(const QString& role, const QString& name, const QString& reason)
 {
@@ -31,14 +25,6 @@ mode_t creation_mask()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-QByteArray folder_of(const QByteArray& path)
-{
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    return slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
 bool is_symbolic_link(const QByteArray& path)

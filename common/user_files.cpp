@@ -31,16 +31,6 @@ FileKind kind_of(const struct stat& status)
     return FileKind::BlockDevice;
 }
 
-QByteArray folder_of(const QByteArray& path)
-{
-    const int slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArray(".");
-    if (slash == 0)
-        return QByteArray("/");
-    return path.left(slash);
-}
-
 QByteArray base_of(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
@@ -60,6 +50,21 @@ QByteArray canonical_new_path(const QByteArray& path)
 }
 
 } // namespace
+
+QByteArray folder_of(const QByteArray& path)
+{
+    const int slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArray(".");
+    if (slash == 0)
+        return QByteArray("/");
+    return path.left(slash);
+}
+
+QString system_reason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 FileKind file_kind(const QString& name, int* error)
 {
@@ -109,7 +114,7 @@ QString not_a_file_problem(const QString& role, const QString& name, FileKind ki
 QString cannot_open_problem(const QString& role, const QString& name, int error)
 {
     return QStringLiteral("Cannot open the %1 \"%2\": %3.")
-        .arg(role, name, QString::fromLocal8Bit(std::strerror(error)));
+        .arg(role, name, system_reason(error));
 }
 
 int open_input_file(const QString& role, const QString& name, QString& problem)

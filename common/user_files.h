@@ -20,6 +20,12 @@ enum class FileKind {
     Unreadable
 };
 
+// The folder that holds the path's last name: "." for a bare name.
+QByteArray folder_of(const QByteArray& path);
+
+// The system's words for errno's value, as messages give the reason.
+QString system_reason(int error);
+
 // What the name leads to, symbolic links followed. Unreadable: the name
 // could not be looked up for another reason than a missing file; error
 // then holds that reason.

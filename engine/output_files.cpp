@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 
 #include <QStringList>
 
@@ -44,7 +43,7 @@ struct PendingOutput {
 QString open_problem(const char* role, const QString& name, int error)
 {
     return QStringLiteral("Cannot open the %1 \"%2\" for writing: %3.")
-        .arg(QLatin1String(role), name, QString::fromLocal8Bit(std::strerror(error)));
+        .arg(QLatin1String(role), name, system_reason(error));
 }
 
 // Opens an output without emptying it. Only a regular file, a character
@@ -272,8 +271,7 @@ bool RunOutputs::close(QString& problem)
             rankings_error = errno;
         rankings = nullptr;
         if (rankings_error != 0)
-            failed << write_problem(kRankingsRole, rankings_name,
-                                    QString::fromLocal8Bit(std::strerror(rankings_error)));
+            failed << write_problem(kRankingsRole, rankings_name, system_reason(rankings_error));
     }
     // Every output that lost writes is named, each with its own reason.
     if (!failed.isEmpty() && problem.isEmpty())
