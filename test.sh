@@ -12,13 +12,20 @@ cd "$(dirname "$0")"
 korvel_ensure_packages $KORVEL_BUILD_PACKAGES $KORVEL_TEST_PACKAGES
 korvel_ensure_locale
 
-# In CI (as root), the planted-link test needs the kernel's protection of
-# links in sticky folders, the usual default; it is put back afterwards.
-# Where it cannot be set, that test says it is skipped and why.
-if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ] \
-    && [ "$(cat /proc/sys/fs/protected_symlinks 2>/dev/null)" = 0 ] \
-    && sysctl -qw fs.protected_symlinks=1 2>/dev/null; then
-    trap 'sysctl -qw fs.protected_symlinks=0' EXIT
+# In CI (as root), the tests of links planted and files left in sticky
+# folders need the kernel's protections there, the usual defaults; each is
+# put back afterwards. Where one cannot be set, its tests say they are
+# skipped and why, or test the behaviour without it.
+restore_protections=""
+if [ "${CI:-}" = true ] && [ "$(id -u)" -eq 0 ]; then
+    for setting in /proc/sys/fs/protected_symlinks /proc/sys/fs/protected_regular; do
+        if [ "$(cat "$setting" 2>/dev/null)" = 0 ] && (echo 1 > "$setting") 2>/dev/null; then
+            restore_protections="$restore_protections $setting"
+        fi
+    done
+fi
+if [ -n "$restore_protections" ]; then
+    trap 'for setting in $restore_protections; do echo 0 > "$setting"; done' EXIT
 fi
 
 jobs=$(nproc)

@@ -16,23 +16,29 @@ struct SaveTarget {
     // A character device (such as /dev/null) is written in place instead:
     // it cannot be replaced, and writing to it is what the user asked for.
     bool devices_allowed = false;
+    // A name that leads to something that is no file (and no allowed
+    // device) is refused without a sentence: false with problem empty.
+    bool quiet_when_no_file = false;
 };
 
 // Replaces the file with the content all at once or not at all.
 //
-// The name is first opened for writing, the kernel following symbolic
-// links and deciding as for any program whether this user may write
-// through it: a read-only file or a planted link is refused, never
-// overridden. The content then goes to a new file beside the file that
-// descriptor reaches, which is renamed over it, so a full disk or a kill
-// part-way leaves the old file whole. Where the new file could not be to
+// A name that does not exist yet appears whole: the content is written to
+// a new file beside it, made as any new file is (the umask or the folder's
+// default ACL decides its permissions), which is renamed in without
+// replacing anything. Any other name is opened for writing as a plain
+// `echo x > name` opens it (open_as_plain_write): the kernel follows
+// symbolic links and decides whether this user may write through it, so a
+// read-only file, a planted link or another user's file in a protected
+// sticky folder is refused, never overridden. The content then goes to a
+// new file beside the file that descriptor reaches, which is renamed over
+// it, so a full disk or a kill part-way leaves the old file whole. Where the new file could not be to
 // everyone else what the old one was (another owner, group or mode,
-// extended attributes or ACL entries that cannot be copied, a second hard
-// link, a folder that refuses a new file) the content is written in place
-// instead: the room is reserved first, and a failed write puts the old
-// content back. A name that does not exist yet is created whole by a
-// rename; through a link that leads nowhere, the kernel creates the
-// link's target.
+// extended attributes, ACL entries or inode flags that cannot be copied, a
+// set-ID bit that a write might clear, a second hard link, a folder that
+// refuses a new file) the content is written in place instead: the room is
+// reserved first, and a failed write puts the old content back. Through a
+// link that leads nowhere, the kernel creates the link's target.
 //
 // On failure returns false, the old file is as it was, and problem is a
 // sentence that names the role, the file and the system's reason.

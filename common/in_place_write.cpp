@@ -1,5 +1,7 @@
 #include "common/in_place_write.h"
 
+#include "common/file_size_limit.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -26,10 +28,14 @@ int read_all(int fd, QByteArray& content)
     }
 }
 
-// Makes sure that writing the size cannot run out of room. Where the file
-// system cannot reserve, the room that is free now must at least hold it.
+// Makes sure that writing the size cannot run out of room or pass the
+// file-size limit. Where the file system cannot reserve, the room that is
+// free now must at least hold it.
 int reserve(int fd, qsizetype size, qsizetype old_size)
 {
+    // Reserving room does not meet the limit; the write would, part-way.
+    if (!within_file_size_limit(size))
+        return EFBIG;
     if (size == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(size)) == 0)
         return 0;
     if (errno != EOPNOTSUPP && errno != ENOSYS)

@@ -7,6 +7,9 @@
 #include <cstdlib>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -80,10 +83,22 @@ bool copy_extended_attributes(int original, int copy)
 
 } // namespace
 
-int create_temporary(const QByteArray& folder, QByteArray& temporary)
+int create_temporary(const QByteArray& folder, QByteArray& temporary, mode_t mode)
 {
-    temporary = folder + "/.korvel-XXXXXX";
-    return ::mkostemp(temporary.data(), O_CLOEXEC);
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
+            return -1;
+        temporary = folder + "/.korvel-";
+        for (const unsigned char byte : random)
+            temporary += letters[byte % (sizeof letters - 1)];
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 QByteArray kernel_path(int fd, const struct stat& status)
@@ -102,6 +117,21 @@ bool still_same(const QByteArray& path, const struct stat& status)
     struct stat now;
     return ::lstat(path.constData(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == status.st_dev
         && now.st_ino == status.st_ino;
+}
+
+bool copy_inode_flags(int copy, int original)
+{
+    // The kernel reads and writes an int, whatever the request's name says.
+    int wanted = 0;
+    if (::ioctl(original, FS_IOC_GETFLAGS, &wanted) != 0)
+        return errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
+    int held = 0;
+    if (::ioctl(copy, FS_IOC_GETFLAGS, &held) != 0)
+        return false;
+    if (held == wanted)
+        return true;
+    return ::ioctl(copy, FS_IOC_SETFLAGS, &wanted) == 0 && ::ioctl(copy, FS_IOC_GETFLAGS, &held) == 0
+        && held == wanted;
 }
 
 bool dress_like(int copy, int original, const struct stat& status)

@@ -55,9 +55,6 @@ QMap<QString, QString> read_settings_file(const QString& fileName)
 bool write_settings_file(const QString& fileName,
                          const QVector<QPair<QString, QString>>& lines, QString* problem)
 {
-    const FileKind kind = file_kind(fileName);
-    if (kind != FileKind::Missing && kind != FileKind::Regular && kind != FileKind::Unreadable)
-        return false;
     QByteArray content;
     {
         QTextStream stream(&content);
@@ -66,6 +63,8 @@ bool write_settings_file(const QString& fileName,
     }
     SaveTarget target;
     target.name = fileName;
+    // Never read unless it is a regular file, so anything else is left alone.
+    target.quiet_when_no_file = true;
     QString reason;
     const bool saved = save_atomically(QStringLiteral("settings file"), target, content, reason);
     if (problem)

@@ -2,11 +2,13 @@
 
 #include "engine/run_outputs.h"
 
+#include "common/plain_write_open.h"
 #include "common/user_files.h"
 
 #include <cerrno>
 #include <charconv>
 
+#include <QFile>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -33,10 +35,10 @@ struct PendingOutput {
     {
         if (fd < 0)
             return;
+        if (created)
+            remove_created(fd, path);
         ::close(fd);
         fd = -1;
-        if (created)
-            ::unlink(path.constData());
     }
 };
 
@@ -46,40 +48,27 @@ QString open_problem(const char* role, const QString& name, int error)
         .arg(QLatin1String(role), name, system_reason(error));
 }
 
-// Opens an output without emptying it. Only a regular file, a character
-// device (such as /dev/null) or a name that does not exist yet is opened:
-// a named pipe would block the run until some reader came, and a block
-// device is a disk. A new file is made where a dangling link points, and
-// made with O_EXCL, so that a refused start can remove exactly what it made.
+// Opens an output as a plain write would, without emptying it. Only a
+// regular file or a character device (such as /dev/null) is kept open: a
+// named pipe would block the run until some reader came, and a block
+// device is a disk. A start refused later removes only what this open
+// created.
 bool open_untruncated(const QString& name, mode_t mode, const char* role, PendingOutput& output,
                       QString& problem)
 {
     if (name.isEmpty())
         return true;
+    output.path = QFile::encodeName(name);
+    const WriteOpening opening = open_as_plain_write(output.path, mode);
+    if (opening.fd < 0) {
+        const FileKind kind = no_file_met(opening, name);
+        problem = kind != FileKind::Unreadable ? not_a_file_problem(QLatin1String(role), name, kind)
+                                               : open_problem(role, name, opening.error);
+        return false;
+    }
+    output.fd = opening.fd;
+    output.created = opening.created;
     int error = 0;
-    output.path = final_path(QFile::encodeName(name), &error);
-    const FileKind kind = error != 0 ? FileKind::Unreadable : file_kind(name, &error);
-    const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    switch (kind) {
-    case FileKind::Missing:
-        output.fd = ::open(output.path.constData(), flags | O_CREAT | O_EXCL, mode);
-        output.created = output.fd >= 0;
-        break;
-    case FileKind::Regular:
-    case FileKind::CharacterDevice:
-        output.fd = ::open(output.path.constData(), flags);
-        break;
-    case FileKind::Unreadable:
-        problem = open_problem(role, name, error);
-        return false;
-    default:
-        problem = not_a_file_problem(QLatin1String(role), name, kind);
-        return false;
-    }
-    if (output.fd < 0) {
-        problem = open_problem(role, name, errno);
-        return false;
-    }
     const FileKind opened = file_kind_of_descriptor(output.fd, &error);
     if (opened != FileKind::Regular && opened != FileKind::CharacterDevice) {
         problem = opened == FileKind::Unreadable ? open_problem(role, name, error)
@@ -87,7 +76,6 @@ bool open_untruncated(const QString& name, mode_t mode, const char* role, Pendin
         output.abandon();
         return false;
     }
-    ::fcntl(output.fd, F_SETFL, ::fcntl(output.fd, F_GETFL) & ~O_NONBLOCK);
     return true;
 }
 
@@ -203,76 +191,54 @@ bool RunOutputs::open(const QString& rankings_name, const QString& frequencies_n
     }
     this->rankings_name = rankings_name;
     this->frequencies_name = frequencies_name;
-    if (pending_rankings.fd >= 0) {
-        rankings = ::fdopen(pending_rankings.fd, "w");
-        if (!rankings)
-            ::close(pending_rankings.fd);
-    }
-    if (pending_frequencies.fd >= 0) {
-        frequencies_file.open(pending_frequencies.fd, QIODevice::WriteOnly,
-                              QFileDevice::AutoCloseHandle);
-        frequencies.setDevice(&frequencies_file);
-    }
+    rankings.attach(pending_rankings.fd);
+    frequencies.attach(pending_frequencies.fd);
     return true;
 }
 
 void RunOutputs::write_ranking_line(const std::vector<double>& values)
 {
-    if (!rankings)
+    if (!rankings.is_open())
         return;
-    std::string line;
     for (double value : values) {
-        line += format_ranking_value(value);
-        line += '\t';
+        rankings.append(format_ranking_value(value));
+        rankings.append("\t");
     }
-    line += '\n';
-    if (std::fwrite(line.data(), 1, line.size(), rankings) != line.size() ||
-        std::fflush(rankings) != 0) {
-        if (rankings_error == 0)
-            rankings_error = errno;
-    }
+    rankings.append("\n");
+    rankings.flush();
 }
 
 void RunOutputs::write_generation_header(int generation)
 {
-    if (frequencies_file.isOpen())
-        frequencies << ": " << generation << '\n';
+    frequencies.append(": ");
+    frequencies.append(generation);
+    frequencies.append("\n");
 }
 
 void RunOutputs::write_corpus(const std::vector<int>& corpus, int inputs, int outputs)
 {
-    if (!frequencies_file.isOpen())
+    if (!frequencies.is_open())
         return;
     for (int i = 0; i < inputs; ++i) {
-        for (int j = 0; j < outputs; ++j)
-            frequencies << corpus[static_cast<std::size_t>(i) * outputs + j] << '\t';
-        frequencies << '\n';
+        for (int j = 0; j < outputs; ++j) {
+            frequencies.append(corpus[static_cast<std::size_t>(i) * outputs + j]);
+            frequencies.append("\t");
+        }
+        frequencies.append("\n");
     }
-    frequencies << '\n';
-    // A write that fails here is seen again at close, where it is reported.
+    frequencies.append("\n");
     frequencies.flush();
 }
 
 bool RunOutputs::close(QString& problem)
 {
     QStringList failed;
-    if (frequencies_file.isOpen()) {
-        frequencies.flush();
-        const bool written = frequencies.status() == QTextStream::Ok &&
-                             frequencies_file.error() == QFileDevice::NoError;
-        const QString reason = frequencies_file.errorString();
-        frequencies.setDevice(nullptr);
-        frequencies_file.close();
-        if (!written)
-            failed << write_problem(kFrequenciesRole, frequencies_name, reason);
-    }
-    if (rankings) {
-        if (std::fclose(rankings) != 0 && rankings_error == 0)
-            rankings_error = errno;
-        rankings = nullptr;
-        if (rankings_error != 0)
-            failed << write_problem(kRankingsRole, rankings_name, system_reason(rankings_error));
-    }
+    const int frequencies_error = frequencies.close();
+    if (frequencies_error != 0)
+        failed << write_problem(kFrequenciesRole, frequencies_name, system_reason(frequencies_error));
+    const int rankings_error = rankings.close();
+    if (rankings_error != 0)
+        failed << write_problem(kRankingsRole, rankings_name, system_reason(rankings_error));
     // Every output that lost writes is named, each with its own reason.
     if (!failed.isEmpty() && problem.isEmpty())
         problem = failed.join(QLatin1Char('\n'));

@@ -2,12 +2,10 @@
 #define KORVEL_ENGINE_RUN_OUTPUTS_H
 
 #include "engine/file_identity.h"
+#include "engine/output_stream.h"
 
-#include <QFile>
 #include <QString>
-#include <QTextStream>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,9 +20,11 @@ std::string format_ranking_value(double value);
 QString same_file_problem(const QString& role, const QString& name, const QString& other_role,
                           const QString& other_name);
 
-// The two output files of a run: the rankings file (a buffered stream,
-// flushed at every line end) and the frequencies file (flushed at the end
-// of every generation). An empty name means that output is not written.
+// The two output files of a run: the rankings file (flushed at every line
+// end) and the frequencies file (flushed at the end of every generation).
+// An empty name means that output is not written. Each is opened as a
+// plain `echo x > name` opens it, the kernel deciding who may write
+// through the name.
 class RunOutputs {
 public:
     RunOutputs() = default;
@@ -51,12 +51,10 @@ public:
     bool close(QString& problem);
 
 private:
-    FILE* rankings = nullptr;
-    int rankings_error = 0;
+    OutputStream rankings;
+    OutputStream frequencies;
     QString rankings_name;
     QString frequencies_name;
-    QFile frequencies_file;
-    QTextStream frequencies;
 };
 
 #endif

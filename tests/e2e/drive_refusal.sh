@@ -24,24 +24,8 @@ files_now() {
 before=$(files_now)
 
 start_program "$korvel"
-
-warning_box() {
-    program_ended && fail "the program ended while the box was awaited"
-    box=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n 1)
-    [ -n "$box" ]
-}
-no_warning_box() {
-    ! warning_box
-}
 press_until 10 alt+s -- warning_box || fail "Start showed no box for a GEN file that does not exist"
-for attempt in 1 2 3; do
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
-    if wait_for 5 no_warning_box; then
-        break
-    fi
-done
-no_warning_box || fail "Return did not close the box"
+close_warning_box
 
 [ "$(files_now)" = "$before" ] || fail "a refused Start changed a file"
 [ -p "$work/pipe" ] || fail "the named pipe is gone"

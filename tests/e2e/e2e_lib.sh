@@ -83,6 +83,29 @@ press_until() {
     return 1
 }
 
+# warning_box: whether a box captioned "Warning" is up; its window in $box.
+warning_box() {
+    program_ended && fail "the program ended while a box was awaited"
+    box=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -n 1)
+    [ -n "$box" ]
+}
+no_warning_box() {
+    ! warning_box
+}
+
+# close_warning_box: presses Return on the box until it is gone.
+close_warning_box() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$box" 2>/dev/null || true
+        xdotool key --clearmodifiers Return
+        if wait_for 5 no_warning_box; then
+            return 0
+        fi
+    done
+    fail "Return did not close the box"
+}
+
 # quit_program: Escape ends the program, whose exit status must be 0.
 quit_program() {
     press_until 10 Escape -- program_ended || fail "Escape did not end the program"

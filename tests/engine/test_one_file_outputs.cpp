@@ -193,6 +193,22 @@ const OneFileCase kOneFileCases[] = {
          return Outputs{folder.path("out.txt"), folder.path("other.txt")};
      },
      "frequencies file", "rankings file", 'f', 'r'},
+    // The first open makes the file that the link leads to; the refusal
+    // takes away just that file.
+    {"rankings_file_a_link_that_leads_nowhere_and_frequencies_file_its_target",
+     [](Korvelrun&, const ScratchFolder& folder) {
+         QFile::link("target.txt", folder.path("link.txt"));
+         return Outputs{folder.path("link.txt"), folder.path("target.txt")};
+     },
+     "frequencies file", "rankings file", 'f', 'r'},
+    // The file behind the link was there before: it stays, whole.
+    {"rankings_file_a_link_to_the_frequencies_file",
+     [](Korvelrun&, const ScratchFolder& folder) {
+         folder.write("out.txt", kEarlier);
+         QFile::link("out.txt", folder.path("link.txt"));
+         return Outputs{folder.path("link.txt"), folder.path("out.txt")};
+     },
+     "frequencies file", "rankings file", 'f', 'r'},
 };
 
 INSTANTIATE_TEST_SUITE_P(Names, OneFileOutputs, ::testing::ValuesIn(kOneFileCases),

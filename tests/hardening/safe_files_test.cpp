@@ -204,9 +204,12 @@ TEST_P(FullDisk, OneBoxNamesEveryFileItCouldNotWriteAndNothingIsLost)
 
     ASSERT_EQ(BoxRecorder::texts().size(), 1) << BoxRecorder::texts().join(" | ").toStdString();
     const QString box = BoxRecorder::texts().front();
-    for (const QString& name : c.named)
-        EXPECT_TRUE(box.contains(name)) << box.toStdString();
-    EXPECT_TRUE(box.contains("No space left on device")) << box.toStdString();
+    // Each file with the system's own reason, in its own sentence.
+    for (const QString& name : c.named) {
+        const QStringList sentences = box.split('\n').filter('"' + name + '"');
+        ASSERT_EQ(sentences.size(), 1) << box.toStdString();
+        EXPECT_TRUE(sentences.front().contains("No space left on device")) << box.toStdString();
+    }
     auto after = folder.snapshot();
     // Outputs are written in place, generation by generation; all the
     // other files must be as they were.

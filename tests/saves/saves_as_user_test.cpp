@@ -1,8 +1,11 @@
-// The star file and the settings file saved by a user who is not root, in
-// the folders of a shared lab: the kernel's word on who may write through
-// a name stands, and a saved file stays to everyone else what it was
-// (owner, group, mode, ACL, extended attributes, hard links). Run as root,
-// each save is made by a child that has taken on ordinary ids; run as an
+// Every file the program writes (the star file, the settings file, the
+// rankings file and the frequencies file), written by a user who is not
+// root, in the folders of a shared lab: the kernel's word on who may write
+// through a name stands, exactly as for `echo x > name`; a new file gets
+// what a plain write would give it (the umask or the folder's default
+// ACL); and a saved file stays to everyone else what it was (owner, group,
+// mode, ACL, extended attributes, inode flags, hard links). Run as root,
+// each write is made by a child that has taken on ordinary ids; run as an
 // ordinary user, the cases that need files of other users are skipped.
 
 #include "saves/user_switch.h"
@@ -16,12 +19,17 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -33,6 +41,8 @@ const uid_t kOther = 1001;
 const gid_t kGroup = 2000;
 const QByteArray kOld = "old content, kept by hand\n";
 const QByteArray kScript = "A:o>0\n";
+// Below every role's new content and above the old content's size.
+const rlim_t kSmallFileSizeLimit = 40;
 
 // The saver, and the ids that files in a case are given.
 struct People {
@@ -55,6 +65,16 @@ void must(bool done, const QByteArray& what)
     }
 }
 
+int sysctl_value(const char* name)
+{
+    QFile setting(QStringLiteral("/proc/sys/fs/") + QLatin1String(name));
+    if (!setting.open(QIODevice::ReadOnly))
+        return -1;
+    bool number = false;
+    const int value = setting.readAll().trimmed().toInt(&number);
+    return number ? value : -1;
+}
+
 void make_folder(const QByteArray& path, uid_t uid, gid_t gid, mode_t mode)
 {
     must(::mkdir(path.constData(), 0700) == 0, "mkdir " + path);
@@ -69,38 +89,67 @@ void make_file(const QByteArray& path, uid_t uid, gid_t gid, mode_t mode)
     must(::chown(path.constData(), uid, gid) == 0 && ::chmod(path.constData(), mode) == 0, "chown " + path);
 }
 
-// An access ACL in the kernel's binary form: the owner, one more user and
-// the group may read and write, the mask lets both through, others read.
-QByteArray access_acl(uid_t extra_user)
+// An ACL in the kernel's binary form, entries sorted by tag and id.
+struct AclEntry {
+    quint16 tag;
+    quint16 permissions;
+    quint32 id;
+};
+const quint32 kNoId = quint32(-1);
+
+QByteArray acl(std::initializer_list<AclEntry> entries)
 {
-    struct Entry {
-        quint16 tag;
-        quint16 permissions;
-        quint32 id;
-    };
-    const quint32 none = quint32(-1);
-    const Entry entries[] = {{0x01, 6, none}, {0x02, 6, extra_user}, {0x04, 6, none},
-                             {0x10, 6, none}, {0x20, 4, none}};
-    QByteArray acl;
+    QByteArray bytes;
     const quint32 version = 2;
-    acl.append(reinterpret_cast<const char*>(&version), sizeof version);
-    for (const Entry& entry : entries)
-        acl.append(reinterpret_cast<const char*>(&entry), sizeof entry);
-    return acl;
+    bytes.append(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const AclEntry& entry : entries)
+        bytes.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+    return bytes;
 }
 
-// Set when the scratch folder's file system holds no extended attributes,
-// so that a case which needs them is skipped rather than failed.
-bool attributes_unsupported = false;
+// The owner, one more user and the group may read and write, the mask lets
+// both through, others read.
+QByteArray access_acl(uid_t extra_user)
+{
+    return acl({{0x01, 6, kNoId}, {0x02, 6, extra_user}, {0x04, 6, kNoId}, {0x10, 6, kNoId}, {0x20, 4, kNoId}});
+}
+
+// Set when the scratch folder's file system holds no extended attributes
+// or inode flags, so that a case which needs them is skipped rather than
+// failed.
+const char* unsupported = nullptr;
 
 void set_attribute(const QByteArray& path, const char* name, const QByteArray& value)
 {
     const int result = ::setxattr(path.constData(), name, value.constData(), std::size_t(value.size()), 0);
     if (result != 0 && errno == EOPNOTSUPP) {
-        attributes_unsupported = true;
+        unsupported = "extended attributes or ACLs";
         return;
     }
     must(result == 0, QByteArray("setxattr ") + name);
+}
+
+int inode_flags(const QByteArray& path, bool* supported = nullptr)
+{
+    int flags = 0;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const bool got = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (supported)
+        *supported = got;
+    if (fd >= 0)
+        ::close(fd);
+    return got ? flags : 0;
+}
+
+void add_inode_flags(const QByteArray& path, int added)
+{
+    int flags = inode_flags(path);
+    flags |= added;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+        unsupported = "inode flags";
+    if (fd >= 0)
+        ::close(fd);
 }
 
 // What a file is to everyone: a missing file has no inode.
@@ -109,6 +158,7 @@ struct Look {
     uid_t uid = 0;
     gid_t gid = 0;
     mode_t mode = 0;
+    int flags = 0;
     QMap<QByteArray, QByteArray> attributes;
     QByteArray content;
 };
@@ -123,6 +173,7 @@ Look look_at(const QByteArray& path)
     look.uid = status.st_uid;
     look.gid = status.st_gid;
     look.mode = status.st_mode & 07777;
+    look.flags = inode_flags(path);
     char names[4096];
     const ssize_t length = ::listxattr(path.constData(), names, sizeof names);
     for (const QByteArray& name : QByteArray(names, int(std::max<ssize_t>(length, 0))).split('\0')) {
@@ -139,22 +190,42 @@ Look look_at(const QByteArray& path)
 
 enum class Inode { Same, New };
 
+enum class Result {
+    Written,  // the new content, no box
+    Refused,  // a box, and the file as it was
+    Cut,      // a box, and the file holds what was written before the failure
+};
+
+struct Expect {
+    Result result;
+    // Part of the box where there is one.
+    const char* said;
+    Inode inode;
+};
+
 struct SaveCase {
     const char* name;
     // Files owned by other users, which only root can make.
     bool others;
-    // Makes the case in the empty folder base and gives the path to save;
+    // Makes the case in the empty folder base and gives the path to write;
     // file is the base name of the role's file.
     std::function<QByteArray(const QByteArray& base, const QByteArray& file, const People&)> prepare;
-    bool saved;
-    // Part of the box where it is refused.
-    const char* said;
-    Inode inode;
+    // For the star file and the settings file, which are saved whole.
+    Expect save;
+    // For the rankings and frequencies files, which a run opens, empties
+    // and writes in place.
+    Expect output;
     // Other names that must show the file's content afterwards.
     std::vector<QByteArray> same_content = {};
     bool needs_protected_links = false;
     // Saved by root itself rather than by the ordinary saver.
     bool as_root = false;
+    rlim_t file_size_limit = RLIM_INFINITY;
+    // The permission bits afterwards where they are not the old ones.
+    mode_t mode_after = 0;
+    // Another user's file in a sticky folder: with fs.protected_regular on,
+    // the kernel refuses a plain write, and so must every role.
+    bool refused_under_protected_regular = false;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out)
@@ -171,13 +242,51 @@ std::string case_name(const ::testing::TestParamInfo<SaveCase>& info)
     return name;
 }
 
+enum class Kind { Star, Settings, Rankings, Frequencies };
+
 struct Role {
-    bool star;
+    Kind kind;
     const char* file;
-    QByteArray saved_content;
+    // Permission bits that a new file asks for.
+    mode_t new_mode;
+    QByteArray written;
 };
 
-const Role kRoles[] = {{true, "variation.star", "% A\n1\t\n\n\n"}, {false, ".korvelrc", "[a]:new\n"}};
+const Role kRoles[] = {
+    {Kind::Star, "variation.star", 0664, "% A\n" + QByteArray("1\t\n").repeated(20) + "\n\n"},
+    {Kind::Settings, ".korvelrc", 0666, "[a]:new\n[b]:new\n[c]:new\n[d]:new\n[e]:new\n[f]:new\n"},
+    {Kind::Rankings, "rankings.txt", 0664, QByteArray("1.5\t2.5\t\n").repeated(5)},
+    {Kind::Frequencies, "frequencies.txt", 0666,
+     ": 1\n7\t3\t\n\n: 2\n7\t3\t\n\n: 3\n7\t3\t\n\n: 4\n7\t3\t\n\n: 5\n7\t3\t\n\n"},
+};
+
+std::vector<std::string> arguments_for(const Role& role, const QByteArray& script, const QByteArray& name)
+{
+    switch (role.kind) {
+    case Kind::Star:
+        return {"star", script.toStdString(), name.toStdString()};
+    case Kind::Settings:
+        return {"settings", name.toStdString()};
+    case Kind::Rankings:
+        return {"outputs", name.toStdString(), ""};
+    case Kind::Frequencies:
+        break;
+    }
+    return {"outputs", "", name.toStdString()};
+}
+
+// What a plain `open(name, O_CREAT, mode)` makes in the same folder, as the
+// measure of a new file's permissions and ACL.
+Look plain_new_file(const QByteArray& beside, mode_t mode)
+{
+    const QByteArray reference = beside + ".plain";
+    const int fd = ::open(reference.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    must(fd >= 0, "reference " + reference);
+    ::close(fd);
+    const Look look = look_at(reference);
+    ::unlink(reference.constData());
+    return look;
+}
 
 class SaveAsUser : public ::testing::TestWithParam<SaveCase> {};
 
@@ -187,11 +296,9 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
     const bool root = ::geteuid() == 0;
     if (c.others && !root)
         GTEST_SKIP() << "needs root to give files to other users and save as one (CI runs it as root)";
-    if (c.needs_protected_links) {
-        QFile setting("/proc/sys/fs/protected_symlinks");
-        if (!setting.open(QIODevice::ReadOnly) || setting.readAll().trimmed() != "1")
-            GTEST_SKIP() << "this system does not enforce protected symbolic links (fs.protected_symlinks is not 1)";
-    }
+    if (c.needs_protected_links && sysctl_value("protected_symlinks") != 1)
+        GTEST_SKIP() << "this system does not enforce protected symbolic links (fs.protected_symlinks is not 1)";
+    const bool protected_regular = sysctl_value("protected_regular") >= 1;
     const People who = people();
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
@@ -207,39 +314,52 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
         SCOPED_TRACE(role.file);
         const QByteArray base = QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.')));
         must(::mkdir(base.constData(), 0755) == 0 && ::chmod(base.constData(), 0755) == 0, "mkdir " + base);
-        attributes_unsupported = false;
+        unsupported = nullptr;
         const QByteArray name = c.prepare(base, role.file, who);
-        if (attributes_unsupported)
-            GTEST_SKIP() << "the file system of " << scratch.path().toStdString()
-                         << " holds no extended attributes or ACLs";
+        if (unsupported)
+            GTEST_SKIP() << "the file system of " << scratch.path().toStdString() << " holds no " << unsupported;
         const Look before = look_at(name);
 
-        std::vector<std::string> arguments;
-        if (role.star)
-            arguments = {"star", script.toStdString(), name.toStdString()};
-        else
-            arguments = {"settings", name.toStdString()};
-        const saves::Outcome outcome = saves::run_program(KORVEL_SAVE_ONCE, arguments,
-                                                               root && !c.as_root ? &who.saver : nullptr);
+        const saves::Outcome outcome =
+            saves::run_program(KORVEL_SAVE_ONCE, arguments_for(role, script, name),
+                               root && !c.as_root ? &who.saver : nullptr, c.file_size_limit);
 
+        const bool output = role.kind == Kind::Rankings || role.kind == Kind::Frequencies;
+        Expect expect = output ? c.output : c.save;
+        if (c.refused_under_protected_regular && protected_regular)
+            expect = {Result::Refused, "Permission denied", Inode::Same};
         const Look after = look_at(name);
-        if (c.saved) {
+        switch (expect.result) {
+        case Result::Written:
             EXPECT_EQ(outcome.status, 0) << outcome.said;
-            EXPECT_EQ(after.content, role.saved_content);
-        } else {
+            EXPECT_EQ(after.content, role.written);
+            break;
+        case Result::Refused:
             EXPECT_EQ(outcome.status, 1) << outcome.said;
-            EXPECT_NE(outcome.said.find(c.said), std::string::npos) << outcome.said;
+            EXPECT_NE(outcome.said.find(expect.said), std::string::npos) << outcome.said;
             EXPECT_EQ(after.content, before.content);
+            break;
+        case Result::Cut:
+            EXPECT_EQ(outcome.status, 1) << outcome.said;
+            EXPECT_NE(outcome.said.find(expect.said), std::string::npos) << outcome.said;
+            EXPECT_TRUE(role.written.startsWith(after.content)) << after.content.constData();
+            break;
         }
         if (before.inode != 0) {
             EXPECT_EQ(after.uid, before.uid);
             EXPECT_EQ(after.gid, before.gid);
-            EXPECT_EQ(after.mode, before.mode);
+            EXPECT_EQ(after.mode, c.mode_after != 0 ? c.mode_after : before.mode);
             EXPECT_EQ(after.attributes, before.attributes);
-            if (c.inode == Inode::Same)
+            EXPECT_EQ(after.flags, before.flags);
+            if (expect.inode == Inode::Same)
                 EXPECT_EQ(after.inode, before.inode);
             else
                 EXPECT_NE(after.inode, before.inode);
+        } else if (after.inode != 0) {
+            // A new file, as a plain write by the same process would make it.
+            const Look plain = plain_new_file(name, role.new_mode);
+            EXPECT_EQ(after.mode, plain.mode) << std::oct << after.mode << " instead of " << plain.mode;
+            EXPECT_EQ(after.attributes, plain.attributes);
         }
         for (const QByteArray& other : c.same_content)
             EXPECT_EQ(look_at(base + '/' + other).content, after.content) << other.constData();
@@ -266,26 +386,48 @@ QByteArray group_project(const QByteArray& base, const QByteArray& file, const P
     return path;
 }
 
+QByteArray writable_file_in_closed_folder(const QByteArray& base, const QByteArray& file, const People&)
+{
+    make_file(base + '/' + file, 0, 0, 0666);
+    return base + '/' + file;
+}
+
+const Expect kWrittenInPlace = {Result::Written, "", Inode::Same};
+const Expect kReplaced = {Result::Written, "", Inode::New};
+const Expect kMade = {Result::Written, "", Inode::New};
+
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveAsUser,
     ::testing::Values(
         SaveCase{"read-only file", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0444); },
-                 false, "Permission denied", Inode::Same},
+                 {Result::Refused, "Permission denied", Inode::Same},
+                 {Result::Refused, "Permission denied", Inode::Same}},
         SaveCase{"hard link", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      const QByteArray path = own_file(b, f, p, 0644);
                      must(::link(path.constData(), (b + "/own/second").constData()) == 0, "link");
                      return path;
                  },
-                 true, "", Inode::Same, {"own/second"}},
+                 kWrittenInPlace, kWrittenInPlace, {"own/second"}},
         SaveCase{"own file replaced whole", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      const QByteArray path = own_file(b, f, p, 0640);
                      set_attribute(path, "user.note", "kept");
                      return path;
                  },
-                 true, "", Inode::New},
+                 kReplaced, kWrittenInPlace},
+        SaveCase{"own file with inode flags", false,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) {
+                     const QByteArray path = own_file(b, f, p, 0644);
+                     add_inode_flags(path, FS_NOATIME_FL | FS_NODUMP_FL);
+                     return path;
+                 },
+                 kReplaced, kWrittenInPlace},
+        // A plain write by a user without CAP_FSETID clears them.
+        SaveCase{"own file with set-ID bits", false,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 06755); },
+                 kWrittenInPlace, kWrittenInPlace, {}, false, false, RLIM_INFINITY, 0755},
         SaveCase{"link that leads nowhere yet", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      const QByteArray folder = b + "/own";
@@ -293,31 +435,40 @@ INSTANTIATE_TEST_SUITE_P(
                      must(::symlink("target", (folder + '/' + f).constData()) == 0, "symlink");
                      return folder + '/' + f;
                  },
-                 true, "", Inode::New, {"own/target"}},
-        SaveCase{"writable file in a folder that is not writable", true,
-                 [](const QByteArray& b, const QByteArray& f, const People&) {
-                     make_file(b + '/' + f, 0, 0, 0666);
-                     return b + '/' + f;
+                 kMade, kMade, {"own/target"}},
+        SaveCase{"new file in a folder with a default ACL", true,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) {
+                     const QByteArray folder = b + "/lab";
+                     make_folder(folder, p.other, kGroup, 02770);
+                     set_attribute(folder, "system.posix_acl_default",
+                                   acl({{0x01, 7, kNoId}, {0x04, 7, kNoId}, {0x08, 6, 4300}, {0x10, 7, kNoId},
+                                        {0x20, 0, kNoId}}));
+                     return folder + '/' + f;
                  },
-                 true, "", Inode::Same},
+                 kMade, kMade},
+        SaveCase{"writable file in a folder that is not writable", true, writable_file_in_closed_folder,
+                 kWrittenInPlace, kWrittenInPlace},
         SaveCase{"another user's writable file in a sticky folder", true,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      make_folder(b + "/shared", 0, 0, 01777);
                      make_file(b + "/shared/" + f, p.other, p.other, 0666);
                      return b + "/shared/" + f;
                  },
-                 true, "", Inode::Same},
+                 kWrittenInPlace, kWrittenInPlace, {}, false, false, RLIM_INFINITY, 0, true},
         SaveCase{"writable file that cannot be read, in a folder that is not writable", true,
                  [](const QByteArray& b, const QByteArray& f, const People&) {
                      make_file(b + '/' + f, 0, 0, 0622);
                      return b + '/' + f;
                  },
-                 false, "cannot be read", Inode::Same},
+                 {Result::Refused, "cannot be read", Inode::Same}, kWrittenInPlace},
         SaveCase{"new file in a folder that is not writable", true,
-                 [](const QByteArray& b, const QByteArray& f, const People&) { return b + '/' + f; }, false,
-                 "Permission denied in the folder", Inode::Same},
-        SaveCase{"member of the group saves in the project folder", true, group_project, true, "", Inode::Same},
-        SaveCase{"root saves in the project folder", true, group_project, true, "", Inode::New, {}, false, true},
+                 [](const QByteArray& b, const QByteArray& f, const People&) { return b + '/' + f; },
+                 {Result::Refused, "Permission denied in the folder", Inode::Same},
+                 {Result::Refused, "Permission denied", Inode::Same}},
+        SaveCase{"member of the group saves in the project folder", true, group_project, kWrittenInPlace,
+                 kWrittenInPlace},
+        SaveCase{"root saves in the project folder", true, group_project, kReplaced, kWrittenInPlace, {}, false,
+                 true},
         SaveCase{"link planted in a sticky folder", true,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      const QByteArray victim = own_file(b, "victim", p, 0644);
@@ -328,7 +479,83 @@ INSTANTIATE_TEST_SUITE_P(
                           "planted link");
                      return link;
                  },
-                 false, "Permission denied", Inode::Same, {}, true}),
+                 {Result::Refused, "Permission denied", Inode::Same},
+                 {Result::Refused, "Permission denied", Inode::Same}, {}, true},
+        // ulimit -f: the write fails as on a full disk, with a box, and the
+        // saved file keeps its old content.
+        SaveCase{"file-size limit, replaced whole", false,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0644); },
+                 {Result::Refused, "File too large", Inode::Same}, {Result::Cut, "File too large", Inode::Same},
+                 {}, false, false, kSmallFileSizeLimit},
+        SaveCase{"file-size limit, written in place", true, writable_file_in_closed_folder,
+                 {Result::Refused, "File too large", Inode::Same}, {Result::Cut, "File too large", Inode::Same},
+                 {}, false, false, kSmallFileSizeLimit}),
     case_name);
+
+// Another user keeps swapping a name in a sticky shared folder between a
+// link to the saver's own file and a file of their own. Whatever the
+// moment each write opens the name, the saver's file is never written
+// through the other user's link: the kernel refuses to follow it.
+TEST(SwappedName, NeverLeadsAWriteToTheFileTheLinkPointsAt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users (CI runs it as root)";
+    if (sysctl_value("protected_symlinks") != 1)
+        GTEST_SKIP() << "this system does not enforce protected symbolic links (fs.protected_symlinks is not 1)";
+    const People who = people();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QByteArray base = QFile::encodeName(scratch.path());
+    must(::chmod(base.constData(), 0755) == 0, "chmod scratch");
+    const QByteArray script = base + "/script.txt";
+    make_file(script, 0, 0, 0644);
+    const QByteArray thesis = own_file(base, "thesis.tex", who, 0644);
+    const Look before = look_at(thesis);
+    const QByteArray shared = base + "/shared";
+    make_folder(shared, 0, 0, 01777);
+    // The names exist from the start, as the other user's files.
+    std::vector<QByteArray> names;
+    for (const Role& role : kRoles) {
+        names.push_back(shared + '/' + role.file);
+        make_file(names.back(), who.other, who.other, 0666);
+    }
+    const QByteArray link_aside = shared + "/.link-aside";
+    const QByteArray file_aside = shared + "/.file-aside";
+
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        // Only calls that are safe in a child of a threaded program.
+        const Ids other{who.other, who.other, {who.other}};
+        if (!saves::take_on(other))
+            ::_exit(127);
+        for (;;) {
+            for (const QByteArray& name : names) {
+                if (::symlink(thesis.constData(), link_aside.constData()) == 0)
+                    ::rename(link_aside.constData(), name.constData());
+                const int fd = ::open(file_aside.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                if (fd >= 0) {
+                    ::close(fd);
+                    ::rename(file_aside.constData(), name.constData());
+                }
+            }
+        }
+    }
+    for (int start = 0; start < 50; ++start) {
+        for (std::size_t k = 0; k < std::size(kRoles); ++k) {
+            const saves::Outcome outcome =
+                saves::run_program(KORVEL_SAVE_ONCE, arguments_for(kRoles[k], script, names[k]), &who.saver);
+            // Written to the other user's own file, or refused with a box.
+            ASSERT_TRUE(outcome.status == 0 || outcome.status == 1) << outcome.said;
+        }
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+
+    const Look after = look_at(thesis);
+    EXPECT_EQ(after.content, before.content);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(after.mode, before.mode);
+}
 
 } // namespace

@@ -39,8 +39,14 @@ void say(const char* text)
 
 } // namespace
 
+bool take_on(const Ids& ids)
+{
+    return ::setgroups(ids.groups.size(), ids.groups.data()) == 0 && ::setresgid(ids.gid, ids.gid, ids.gid) == 0
+        && ::setresuid(ids.uid, ids.uid, ids.uid) == 0;
+}
+
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const Ids* ids)
+                    const Ids* ids, rlim_t file_size_limit)
 {
     Outcome outcome;
     const int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
@@ -59,14 +65,11 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     if (child == 0) {
         if (::dup2(pipe_ends[1], 2) < 0)
             fail_in_child("dup2");
-        if (ids) {
-            if (::setgroups(ids->groups.size(), ids->groups.data()) != 0)
-                fail_in_child("setgroups");
-            if (::setresgid(ids->gid, ids->gid, ids->gid) != 0)
-                fail_in_child("setresgid");
-            if (::setresuid(ids->uid, ids->uid, ids->uid) != 0)
-                fail_in_child("setresuid");
-        }
+        if (ids && !take_on(*ids))
+            fail_in_child("setresuid");
+        const rlimit limit{file_size_limit, file_size_limit};
+        if (file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            fail_in_child("setrlimit");
         ::fexecve(executable, argv.data(), environ);
         fail_in_child("fexecve");
     }
