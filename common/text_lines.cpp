@@ -40,6 +40,10 @@ void TextLineReader::readStart()
     if (encoding && *encoding != QStringConverter::Utf8) {
         // The decoder passes over the mark itself.
         wide_ = std::make_unique<QStringDecoder>(*encoding);
+        const bool utf16 = *encoding == QStringConverter::Utf16 ||
+                           *encoding == QStringConverter::Utf16LE ||
+                           *encoding == QStringConverter::Utf16BE;
+        wideUnit_ = utf16 ? 2 : 4;
         buffer_ = decodeWide(false);
         return;
     }
@@ -53,6 +57,11 @@ void TextLineReader::readStart()
 // the chunk waits for the next, where its partner may stand.
 std::string TextLineReader::decodeWide(bool atEnd)
 {
+    // The decoder keeps the bytes of a character that a chunk's end splits
+    // and, at the file's end, drops them without a word.
+    wideBytes_ += raw_.size();
+    if (atEnd && wideBytes_ % unsigned(wideUnit_) != 0)
+        endsInsideCharacter_ = true;
     QString text = heldSurrogate_ + QString(wide_->decode(QByteArrayView(raw_.data(), raw_.size())));
     heldSurrogate_.clear();
     if (!atEnd && !text.isEmpty() && text.back().isHighSurrogate()) {
@@ -66,6 +75,11 @@ std::string TextLineReader::decodeWide(bool atEnd)
             text[k] = QChar::ReplacementCharacter;
     }
     return text.toUtf8().toStdString();
+}
+
+QString TextLineReader::wideEncodingName() const
+{
+    return wideUnit_ ? QStringLiteral("UTF-%1").arg(8 * wideUnit_) : QString();
 }
 
 bool TextLineReader::fill()

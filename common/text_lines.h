@@ -21,6 +21,9 @@ class QIODevice;
 // partner as U+FFFD); any other file's bytes are handed out as they are.
 class TextLineReader {
 public:
+    // The most that a line of a user's file may hold.
+    static constexpr std::size_t kLongestLine = std::size_t(1) << 20;
+
     explicit TextLineReader(QIODevice* device);
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
@@ -51,6 +54,14 @@ public:
     // Whether the device failed to deliver bytes; the device says why.
     bool failed() const { return failed_; }
 
+    // Whether the end of a UTF-16 or UTF-32 file was reached inside a
+    // character: its last bytes make no whole one and are handed out as
+    // nothing. Known once a call has met the end.
+    bool endsInsideCharacter() const { return endsInsideCharacter_; }
+
+    // "UTF-16" or "UTF-32" for a file read in that encoding, else empty.
+    QString wideEncodingName() const;
+
 private:
     bool fill();
     void readStart();
@@ -59,12 +70,15 @@ private:
     QIODevice* device_;
     std::unique_ptr<QStringDecoder> wide_;  // only for UTF-16 and UTF-32 files
     QString heldSurrogate_;
+    int wideUnit_ = 0;                      // bytes in a code unit of the wide encoding
+    unsigned long long wideBytes_ = 0;      // bytes given to the wide decoder so far
     std::string raw_;                       // the last chunk as read from the device
     std::string buffer_;                    // bytes not yet handed out
     std::size_t position_ = 0;
     bool started_ = false;
     bool skipLineFeed_ = false;             // the line before ended in a carriage return
     bool failed_ = false;
+    bool endsInsideCharacter_ = false;
     int lineNumber_ = 0;
 };
 

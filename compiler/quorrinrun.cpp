@@ -104,6 +104,12 @@ void QuorrinRun::run()
                    QStringLiteral("Cannot read the scriptfile \"%1\": %2").arg(scriptfile, script.errorString()));
         return;
     }
+    // A refused script compiles to nothing, and the old star file stays.
+    const QString refusal = reader.refusal(scriptfile);
+    if (!refusal.isEmpty()) {
+        warningBox(warningCaption, refusal);
+        return;
+    }
     script.close();
 
     SaveTarget star;

@@ -20,10 +20,41 @@ ScriptLineReader::~ScriptLineReader() = default;
 
 bool ScriptLineReader::readLine(QString& line)
 {
-    if (!lines_.next(bytes_))
+    if (refused_ != Refused::No)
+        return false;
+    const TextLineReader::Line read = lines_.next(bytes_, -1, TextLineReader::kLongestLine, true);
+    if (read.nul || read.too_long) {
+        refused_ = read.nul ? Refused::NulByte : Refused::LongLine;
+        refusedLine_ = lines_.lineNumber();
+        return false;
+    }
+    if (lines_.endsInsideCharacter() && !lines_.failed()) {
+        refused_ = Refused::CutCharacter;
+        return false;
+    }
+    if (!read)
         return false; // at the end, or a read error, which the caller learns from the device
     line = decodeScriptLine(QByteArray::fromRawData(bytes_.data(), qsizetype(bytes_.size())));
     return true;
+}
+
+QString ScriptLineReader::refusal(const QString& file) const
+{
+    switch (refused_) {
+    case Refused::NulByte:
+        return QStringLiteral("The scriptfile \"%1\" is not a text file: line %2 holds a NUL byte.")
+            .arg(file, QString::number(refusedLine_));
+    case Refused::LongLine:
+        return QStringLiteral("Line %1 of the scriptfile \"%2\" is longer than 1 MiB, the most that a "
+                              "line may hold.")
+            .arg(QString::number(refusedLine_), file);
+    case Refused::CutCharacter:
+        return QStringLiteral("The scriptfile \"%1\" is cut off: it ends with part of a %2 character.")
+            .arg(file, lines_.wideEncodingName());
+    case Refused::No:
+        break;
+    }
+    return QString();
 }
 
 bool ScriptLineReader::next(QString& line, int& lineNumber)

@@ -24,20 +24,32 @@ class QIODevice;
 // TextLineReader says: a lone carriage return ends a line too, and a file
 // that opens with a UTF-16 or UTF-32 byte order mark is decoded whole in
 // that encoding.
+//
+// Reading stops at a line that holds a NUL byte or more than 1 MiB, so that
+// no file of zeros or gigabytes is read on, and such a file, like one that
+// ends inside a UTF-16 or UTF-32 character, is refused.
 class ScriptLineReader {
 public:
     explicit ScriptLineReader(QIODevice* device);
     ~ScriptLineReader();
 
-    // False at the end of the script.
+    // False at the end of the script and where it is refused.
     bool next(QString& line, int& lineNumber);
 
+    // Once next() has returned false: why the script named `file` is
+    // refused, or empty when it was read to its end.
+    QString refusal(const QString& file) const;
+
 private:
+    enum class Refused { No, NulByte, LongLine, CutCharacter };
+
     // The next line of the file without its line end; false at the end.
     bool readLine(QString& line);
 
     TextLineReader lines_;
     std::string bytes_;
+    Refused refused_ = Refused::No;
+    int refusedLine_ = 0;
 };
 
 // One line's bytes, line end already removed, as the script reader decodes

@@ -31,7 +31,14 @@ QMap<QString, QString> read_settings_file(const QString& fileName)
     // of a later line kept as a character.
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    while (lines.next(bytes)) {
+    // A file that no text file could be, or one cut inside its last
+    // character, is as unreadable as one that cannot be opened.
+    for (;;) {
+        const TextLineReader::Line read = lines.next(bytes, -1, TextLineReader::kLongestLine, true);
+        if (read.nul || read.too_long || lines.endsInsideCharacter())
+            return {};
+        if (!read)
+            break;
         QString line = utf8.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
         // The white space skipped after each line drops blank lines and the
         // leading blanks of every line but the first.

@@ -12,7 +12,8 @@
 // Every "key:value" line of the file; a later line wins over an earlier one
 // with the same key. A file that cannot be opened, or a name that leads to
 // something other than a regular file (a pipe would block, a device never
-// end), gives an empty map.
+// end), gives an empty map; so does a file with a NUL byte or a line over
+// 1 MiB, or one that ends inside a UTF-16 or UTF-32 character.
 QMap<QString, QString> read_settings_file(const QString& fileName);
 
 // Writes the lines in the given order, replacing the file all at once, so

@@ -50,10 +50,12 @@ struct RowFormat {
     const char* separators;
     int missing_value;         // for a slot that has no token
     bool whole_rows;           // a row holds one value per slot, its constraint's rows stand together
+    bool counts;               // a value is -1 for no candidate or a count from 0
 };
 
-const RowFormat kGeneratorFormat = {"GEN file", kGeneratorSeparators, -1, false};
-const RowFormat kViolationFormat = {"star file", kViolationSeparators, 0, true};
+const RowFormat kGeneratorFormat = {"GEN file", kGeneratorSeparators, -1, false, true};
+// A hand-made star file may use a negative violation in its arithmetic.
+const RowFormat kViolationFormat = {"star file", kViolationSeparators, 0, true, false};
 
 bool only_blanks_and_tabs(const std::string& line)
 {
@@ -126,8 +128,26 @@ bool token_value(const char* token, int line_number, const QString& name, const 
                       .arg(INT_MAX);
         return false;
     }
+    if (format.counts && read < -1) {
+        problem = QStringLiteral("Line %1 of the %2 \"%3\" holds \"%4\", which is no count: a count is "
+                                 "-1 for no candidate or a whole number from 0.")
+                      .arg(QString::number(line_number), role_of(format), name,
+                           shown_token(number.c_str()));
+        return false;
+    }
     value = static_cast<int>(read);
     return true;
+}
+
+// Once the reader has met the end: a file cut inside its last character.
+bool ends_whole(const TextLineReader& lines, const QString& name, const RowFormat& format,
+                QString& problem)
+{
+    if (!lines.endsInsideCharacter() || lines.failed())
+        return true;
+    problem = QStringLiteral("The %1 \"%2\" is cut off: it ends with part of a %3 character.")
+                  .arg(role_of(format), name, lines.wideEncodingName());
+    return false;
 }
 
 // Where a file heads its first row with a "%" line, as Compile writes it,
@@ -166,7 +186,10 @@ bool last_block_ends(Korvelrun& run, TextLineReader& lines, int constraints, con
 {
     std::string line;
     int comment_line = 0;
-    if (!run.fgets_no_comments(line, lines, comment_line) || comment_line != 0)
+    const bool more = run.fgets_no_comments(line, lines, comment_line);
+    if (!ends_whole(lines, name, format, problem))
+        return false;
+    if (!more || comment_line != 0)
         return true;
     problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: line %3 goes on with the rows "
                              "of constraint %4 after the rows that the number of inputs gives.")
@@ -193,7 +216,10 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
     bool marked = false;
     for (int row = 0; row < rows; ++row) {
         int comment_line = 0;
-        if (!run.fgets_no_comments(line, lines, comment_line)) {
+        const bool more = run.fgets_no_comments(line, lines, comment_line);
+        if (!ends_whole(lines, name, format, problem))
+            return false;
+        if (!more) {
             if (lines.failed())
                 problem = QStringLiteral("Cannot read the %1 \"%2\": %3.")
                               .arg(role_of(format), name, input.file.errorString());

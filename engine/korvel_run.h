@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_lines.h"
 #include "engine/eval.h"
 #include "engine/file_identity.h"
 #include "engine/nrrandom.h"
@@ -13,7 +14,6 @@
 
 class QLCDNumber;
 class QTableWidget;
-class TextLineReader;
 
 // ---------------------------------------------------------------------------
 // Learning core: the tables of one run and the seam through which the
@@ -170,7 +170,7 @@ public:
     // last comment line between this data line and the one before (or the
     // file's start), 0 when there is none.
     bool fgets_no_comments(std::string& line, TextLineReader& lines, int& comment_line);
-    static const std::size_t kLongestDataLine = 1 << 20;
+    static const std::size_t kLongestDataLine = TextLineReader::kLongestLine;
     void display_gen(const std::vector<int>& generator, QTableWidget* table);
 };
 

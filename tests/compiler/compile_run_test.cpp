@@ -121,6 +121,8 @@ TEST_F(CompileRun, ScriptsGiveTheirStarFilesByteForByte)
         { "no inputs", "A:o>0\n", 0, 3, 1, "% A\n\n\n", 0 },
         { "no outputs", "A:o>0\n", 2, 0, 1, "% A\n\n\n\n\n", 0 },
         { "an empty script", "", 1, 1, 1, "% 1\n0\t\n\n\n", 0 },
+        { "a script saved in UTF-16", QByteArray("\xFF\xFE" "A\0:\0o\0>\0" "0\0;\0" "3\0\n\0", 18), 1, 1, 1,
+          "% A\n3\t\n\n\n", 0 },
     };
     for (const ScriptCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,6 +205,37 @@ TEST_F(CompileRun, AScriptThatCannotBeOpenedLeavesTheStarFileAlone)
             EXPECT_TRUE(shownBoxes[0].text.contains("\"" + c.script + "\"")) << shownBoxes[0].text.toStdString();
         }
         EXPECT_TRUE(shownBoxes[0].text.contains(c.reason, Qt::CaseInsensitive)) << shownBoxes[0].text.toStdString();
+    }
+}
+
+TEST_F(CompileRun, AScriptThatNoTextFileCouldBeLeavesTheStarFileAlone)
+{
+    struct Refused {
+        const char* name;
+        QByteArray script;
+        const char* box;
+    };
+    const std::vector<Refused> cases = {
+        { "a NUL in a name", QByteArray("B:o>0\nA\0x:o==1\n", 15), "is not a text file: line 2 holds a NUL byte." },
+        { "a line over 1 MiB", "B:o>0\n\nA:o>0;" + QByteArray(1 << 20, '1') + "\n",
+          "Line 3 of the scriptfile \"%1\" is longer than 1 MiB" },
+        // Read on, the count 3 would lose its second byte and count 1.
+        { "UTF-16 cut inside its last character", QByteArray("\xFF\xFE" "A\0:\0o\0>\0" "0\0;\0" "3", 15),
+          "is cut off: it ends with part of a UTF-16 character." },
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        shownBoxes.clear();
+        writeFile(path("script"), c.script);
+        writeFile(path("star"), "% kept\n1\t\n\n\n");
+        compile(1, 1, 1, path("script"), path("star"));
+        EXPECT_EQ(readFile(path("star")), "% kept\n1\t\n\n\n");
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_EQ(shownBoxes[0].caption, "Warning");
+        EXPECT_TRUE(shownBoxes[0].text.contains("scriptfile \"" + path("script") + "\""))
+            << shownBoxes[0].text.toStdString();
+        EXPECT_TRUE(shownBoxes[0].text.contains(QString::fromLatin1(c.box).replace("%1", path("script"))))
+            << shownBoxes[0].text.toStdString();
     }
 }
 

@@ -4,11 +4,14 @@
 #include <QStringEncoder>
 #include <QTextStream>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <random>
 
 namespace {
 
-std::vector<std::pair<QString, int>> readAll(const QByteArray& bytes)
+// The lines that the reader delivers, and why it refused the script named
+// "script" when it did.
+std::vector<std::pair<QString, int>> readAll(const QByteArray& bytes, QString* refusal = nullptr)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -19,6 +22,8 @@ std::vector<std::pair<QString, int>> readAll(const QByteArray& bytes)
     int number = 0;
     while (reader.next(line, number))
         lines.emplace_back(line, number);
+    if (refusal)
+        *refusal = reader.refusal(QStringLiteral("script"));
     return lines;
 }
 
@@ -52,11 +57,22 @@ QByteArray loneCarriageReturnsAsLineFeeds(QByteArray bytes)
     return bytes;
 }
 
-std::vector<QString> linesOnly(const QByteArray& bytes)
+std::vector<QString> linesOnly(const QByteArray& bytes, QString* refusal = nullptr)
 {
     std::vector<QString> lines;
-    for (const auto& [line, number] : readAll(bytes))
+    for (const auto& [line, number] : readAll(bytes, refusal))
         lines.push_back(line);
+    return lines;
+}
+
+// What the reader must deliver of a stream's lines: those before the first
+// one that holds a NUL, where it stops and refuses the script.
+std::vector<QString> beforeTheFirstNul(std::vector<QString> lines, bool& nul)
+{
+    const auto at = std::find_if(lines.begin(), lines.end(),
+                                 [](const QString& line) { return line.contains(QChar(0)); });
+    nul = at != lines.end();
+    lines.erase(at, lines.end());
     return lines;
 }
 
@@ -65,7 +81,8 @@ TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
     // Blanks, line ends of every kind, the white space of other scripts,
     // letters of one to four bytes, NUL, and the byte order mark, which a
     // stream passes over only at the start; a lone carriage return ends a
-    // line as a line feed does. Not the next-line control
+    // line as a line feed does. A NUL ends the reading with a refusal
+    // that names its line. Not the next-line control
     // U+0085, which the toolkit's skipWhiteSpace skips but a script's white
     // space does not include (see below).
     const std::vector<QByteArray> pieces = { " ", "\t", "\r", "\n", "\r\n", "\v", "\f", "A", ":", "o>1",
@@ -79,7 +96,12 @@ TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
         for (int p = 0; p < length; ++p)
             bytes += pieces[random() % pieces.size()];
         const QByteArray lineFeeds = loneCarriageReturnsAsLineFeeds(bytes);
-        ASSERT_EQ(linesOnly(bytes), readWithSkipWhiteSpace(lineFeeds)) << bytes.toPercentEncoding().toStdString();
+        bool nul = false;
+        QString refusal;
+        ASSERT_EQ(linesOnly(bytes, &refusal), beforeTheFirstNul(readWithSkipWhiteSpace(lineFeeds), nul))
+            << bytes.toPercentEncoding().toStdString();
+        ASSERT_EQ(refusal.contains(QStringLiteral("holds a NUL byte")), nul) << refusal.toStdString();
+        ASSERT_EQ(refusal.isEmpty(), !nul) << refusal.toStdString();
         // The same text saved in UTF-16 or UTF-32 with its byte order mark.
         // UTF-16 LE's mark followed by a NUL is UTF-32 LE's mark.
         const QStringConverter::Encoding encodings[] = {
@@ -89,8 +111,10 @@ TEST(ScriptLines, ReadsValidUtf8AsReadLineWithSkipWhiteSpaceDoes)
         QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
         QStringEncoder lineFeedEncoder(encoding, QStringConverter::Flag::WriteBom);
         const QByteArray wide = encoder.encode(QString::fromUtf8(bytes));
-        ASSERT_EQ(linesOnly(wide), readWithSkipWhiteSpace(lineFeedEncoder.encode(QString::fromUtf8(lineFeeds))))
+        ASSERT_EQ(linesOnly(wide, &refusal),
+                  beforeTheFirstNul(readWithSkipWhiteSpace(lineFeedEncoder.encode(QString::fromUtf8(lineFeeds))), nul))
             << bytes.toPercentEncoding().toStdString();
+        ASSERT_EQ(refusal.isEmpty(), !nul) << refusal.toStdString();
     }
 }
 
@@ -156,6 +180,61 @@ TEST(ScriptLines, WideFilesKeepPairsThatAChunkSplitsAndMarkLoneSurrogates)
         { letters + smiley, 1 }, { QString(QChar::ReplacementCharacter) + QStringLiteral("B"), 2 },
         { QStringLiteral("C") + QChar::ReplacementCharacter, 3 } };
     EXPECT_EQ(readAll(bytes), expected);
+}
+
+TEST(ScriptLines, RefusesAScriptThatNoTextFileCouldBeAndStopsThere)
+{
+    const QByteArray mebibyte(1 << 20, 'x');
+    // Each with its byte order mark, which an encoder writes once only.
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(text));
+    };
+    const auto utf32 = [](const QString& text) {
+        return QByteArray(QStringEncoder(QStringConverter::Utf32BE, QStringConverter::Flag::WriteBom).encode(text));
+    };
+    const QByteArray counted = utf16(QStringLiteral("A:o>1;3"));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<std::pair<QString, int>> lines;  // delivered before the refusal
+        const char* refusal;                         // empty: read to its end
+    };
+    const std::vector<Case> cases = {
+        { "NUL inside a name", QByteArray("A:o==1\n\nA\0x:o==1\nB:o>1\n", 23), { { "A:o==1", 1 } },
+          "The scriptfile \"script\" is not a text file: line 3 holds a NUL byte." },
+        { "NUL after a lone carriage return", QByteArray("A\r\0", 3), { { "A", 1 } }, "line 2 holds a NUL byte" },
+        { "NUL in a UTF-16 script", utf16(QStringLiteral("A\n") + QChar(0) + QStringLiteral("B")), { { "A", 1 } },
+          "line 2 holds a NUL byte" },
+        { "a line of 1 MiB", "A\n" + mebibyte + "\nB", { { "A", 1 }, { QString::fromLatin1(mebibyte), 2 }, { "B", 3 } },
+          "" },
+        { "a line of 1 MiB and a byte", "A\n" + mebibyte + "x\nB", { { "A", 1 } },
+          "Line 2 of the scriptfile \"script\" is longer than 1 MiB, the most that a line may hold." },
+        { "white space of 1 MiB and a byte", "A\n\t" + QByteArray(1 << 20, ' '), { { "A", 1 } },
+          "Line 2 of the scriptfile" },
+        // The count 3 cut in half would read as no count, which counts 1.
+        { "UTF-16 cut inside its last character", counted.chopped(1), {},
+          "The scriptfile \"script\" is cut off: it ends with part of a UTF-16 character." },
+        { "UTF-16 with a stray byte after its last line end", utf16(QStringLiteral("A:o>1;3\r\n")) + "B",
+          { { "A:o>1;3", 1 } }, "ends with part of a UTF-16 character" },
+        { "UTF-32 cut inside its last character", utf32(QStringLiteral("A\nB")).chopped(3), { { "A", 1 } },
+          "ends with part of a UTF-32 character" },
+        { "UTF-32 holding a whole UTF-16 pair but no whole character",
+          utf32(QStringLiteral("A\n")) + QByteArray(2, 0), { { "A", 1 } }, "ends with part of a UTF-32 character" },
+        // kept: a lone surrogate reads as U+FFFD, the half of a pair at the
+        // end too.
+        { "UTF-16 ending in half a pair", counted + QByteArray("\x3D\xD8", 2),
+          { { QStringLiteral("A:o>1;3") + QChar::ReplacementCharacter, 1 } }, "" },
+        { "a Latin-1 script of an odd length", "Caf\xE9", { { u"Caf\u00E9"_qs, 1 } }, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString refusal;
+        EXPECT_EQ(readAll(c.bytes, &refusal), c.lines);
+        if (*c.refusal)
+            EXPECT_TRUE(refusal.contains(QLatin1String(c.refusal))) << refusal.toStdString();
+        else
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    }
 }
 
 TEST(ScriptLines, CountsTheFilesLines)

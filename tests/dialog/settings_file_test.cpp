@@ -120,6 +120,8 @@ TEST(SettingsReader, SplitsLinesIntoKeysAndValues)
         {"UTF-16 with its byte order mark and lone carriage returns",
          QByteArray("\xFF\xFE[\0a\0]\0:\0" "1\0\r\0[\0b\0]\0:\0\xE9\0\r\0", 26),
          {{"[a]", "1"}, {"[b]", QString(QChar(0xE9))}}},
+        {"a line of 1 MiB", "[a]:1\n[b]:" + QByteArray((1 << 20) - 4, 'x'),
+         {{"[a]", "1"}, {"[b]", QString((1 << 20) - 4, QChar(u'x'))}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +129,36 @@ TEST(SettingsReader, SplitsLinesIntoKeysAndValues)
         TemporaryWorkingDirectory::writeFile(".korvelrc", c.content);
         EXPECT_EQ(read_settings_file(QStringLiteral(".korvelrc")), c.expected);
     }
+}
+
+// Such a file is passed over as one that cannot be read: the dialog starts
+// with its defaults and shows no box.
+TEST(SettingsReader, AFileNoTextFileCouldBeGivesNoSettings)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const QByteArray utf16 = QByteArray("\xFF\xFE[\0a\0]\0:\0" "1\0\n\0[\0b\0]\0:\0" "2\0", 24);
+    const QByteArray utf32 = QByteArray("\0\0\xFE\xFF\0\0\0[\0\0\0a\0\0\0]\0\0\0:\0\0\0" "1", 24);
+    const Case cases[] = {
+        {"a NUL in a value", QByteArray("[a]:1\n[b]:2\0\n", 13)},
+        {"a NUL in a later line of blanks", QByteArray("[a]:1\n \0\n", 9)},
+        {"a line over 1 MiB", "[a]:1\n[b]:" + QByteArray(1 << 20, 'x') + "\n[c]:3\n"},
+        {"UTF-16 cut inside its last character", utf16.chopped(1)},
+        {"UTF-16 with a stray byte after its last line end", utf16 + QByteArray("\n\0[", 3)},
+        {"UTF-32 cut inside its last character", utf32.chopped(2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryWorkingDirectory dir;
+        TemporaryWorkingDirectory::writeFile(".korvelrc", c.content);
+        EXPECT_EQ(read_settings_file(QStringLiteral(".korvelrc")), Map());
+    }
+    // Whole, the same UTF-16 file reads.
+    TemporaryWorkingDirectory dir;
+    TemporaryWorkingDirectory::writeFile(".korvelrc", utf16);
+    EXPECT_EQ(read_settings_file(QStringLiteral(".korvelrc")), (Map{{"[a]", "1"}, {"[b]", "2"}}));
 }
 
 TEST(SettingsWriter, WritesKeyColonValueLines)

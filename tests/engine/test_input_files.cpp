@@ -62,7 +62,7 @@ const GeneratorCase kGeneratorCases[] = {
     {"comments_and_empty_lines_anywhere", "% head\n\n%\n1 2 3\n\n% mid\n4 5 6\n% tail\n\n", 2, 3,
      {1, 2, 3, 4, 5, 6}},
     {"nothing_after_the_rows_is_read", "1 2 3\n  % no value here\n", 1, 3, {1, 2, 3}},
-    {"range_bounds", "2147483647 -2147483648\n", 1, 2, {2147483647, -2147483648}},
+    {"range_bounds", "2147483647 -1\n", 1, 2, {2147483647, -1}},
     // Lines of any length are read whole.
     {"long_line_is_one_row", padded("1 2", 700) + "5 6\n7 8 9 10\n", 2, 4,
      {1, 2, 5, 6, 7, 8, 9, 10}},
@@ -126,6 +126,8 @@ const ViolationCase kViolationCases[] = {
     {"long_header_and_row", "% " + std::string(1500, 'N') + "\n" + padded("1", 800) + "2\t\n", 1,
      2, 1, {1, 2}},
     {"signs", "-2,+3;7\n", 1, 3, 1, {-2, 3, 7}},
+    // Hand-made arithmetic may use any negative violation.
+    {"negative_values_of_any_size", "-5 -2147483648\n", 1, 2, 1, {-5, -2147483648}},
     {"percent_inside_token_ends_row", "4 5%6\n", 1, 2, 1, {4, 5}},
     {"lone_carriage_returns", "% c1\r1\t0\t\r0\t2\t\r\r\r% c2\r3\t4\t\r5\t6\t\r", 2, 2, 2,
      kTwoByTwoByTwo},
@@ -201,6 +203,13 @@ const RefusedCase kRefusedCases[] = {
     {"gen_byte_order_mark_on_a_later_line", false, "1 2\n\xEF\xBB\xBF" "3 4\n", 2, 1, {"Line 2 ", kNoNumber}},
     {"gen_lone_carriage_return_counts_lines", false, "1 2\r3 x\r", 2, 1, {"Line 2 ", "\"x\""}},
     {"star_letters", true, "-2,+3;7x\n", 1, 1, {"Line 1 ", "\"7x\"", kNoNumber}},
+    // -1 marks no candidate; no other negative count has a meaning.
+    {"gen_count_below_minus_one", false, "% c\n700 -5\n", 1, 1,
+     {"Line 2 of the GEN file ", "holds \"-5\", which is no count: a count is -1 for no candidate or a "
+      "whole number from 0."}},
+    {"gen_least_count_of_the_range", false, "700 -2147483648\n", 1, 1, {"Line 1 ", "\"-2147483648\"", "no count"}},
+    {"gen_count_below_minus_one_past_the_slots_is_not_read", false, "1 2 -5\n3 -2\n", 2, 1,
+     {"Line 2 ", "\"-2\"", "no count"}},
     // Bytes that are no text.
     {"gen_line_starting_with_nul", false, std::string("\0 9 9\n1 2\n", 10), 1, 1,
      {"not a text file", "line 1 holds a NUL byte"}},
@@ -212,6 +221,16 @@ const RefusedCase kRefusedCases[] = {
      {"not a text file", "line 1 holds a NUL byte"}},
     {"gen_utf16_without_byte_order_mark", false, std::string("7\0 \0" "3\0\n\0", 8), 1, 1,
      {"not a text file", "line 1 "}},
+    // "7 0 3" and the first byte of a fourth character.
+    {"gen_utf16_cut_inside_its_last_character", false,
+     std::string("\xFF\xFE" "7\0 \0" "0\0 \0" "3\0" "4", 13), 1, 1,
+     {"is cut off: it ends with part of a UTF-16 character."}},
+    {"star_utf32_cut_inside_its_last_row", true,
+     std::string("\0\0\xFE\xFF" "\0\0\0" "1\0\0\0 \0\0\0" "2\0\0", 18), 1, 1,
+     {"is cut off: it ends with part of a UTF-32 character."}},
+    {"star_utf16_cut_after_its_last_block", true,
+     std::string("\xFE\xFF\0%\0\n\0" "1\0 \0" "2\0\n\0", 15), 1, 1,
+     {"is cut off: it ends with part of a UTF-16 character."}},
     {"gen_line_longer_than_1_mib", false, "% c\n1" + std::string(1 << 20, ' ') + "2\n", 1, 1,
      {"Line 2 ", "longer than 1 MiB"}},
     // Star files for other sizes.
@@ -285,6 +304,52 @@ TEST(LineReader, HandsOutTheSameLinesWhateverTheLineEndsLengthsAndEncoding)
     ended.back() += '\n';
     for (const char* end : {"\n", "\r\n", "\r"})
         EXPECT_EQ(data_lines(crlf + end), ended) << end;
+}
+
+TEST(LineReader, TellsAFileThatEndsInsideACharacter)
+{
+    // Lines that run past the first chunks, so that the cut is met only in
+    // a later one.
+    const std::string text = "% counts\n" + padded("1 2", 100000) + "3\n4 5";
+    const std::vector<std::string> expected = {padded("1 2", 100000) + "3\n", "4 5"};
+    struct Encoded {
+        QStringConverter::Encoding encoding;
+        const char* name;
+        int unit;
+    };
+    for (const Encoded& e : {Encoded{QStringConverter::Utf16LE, "UTF-16", 2},
+                             Encoded{QStringConverter::Utf16BE, "UTF-16", 2},
+                             Encoded{QStringConverter::Utf32LE, "UTF-32", 4},
+                             Encoded{QStringConverter::Utf32BE, "UTF-32", 4}}) {
+        const std::string whole = wide(text, e.encoding).toStdString();
+        for (int stray = 0; stray < e.unit; ++stray) {
+            SCOPED_TRACE(std::string(e.name) + " with " + std::to_string(stray) + " stray bytes");
+            ScratchFolder folder;
+            QFile file(folder.write("lines.txt", whole + std::string(std::size_t(stray), '4')));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            TextLineReader lines(&file);
+            Korvelrun run;
+            std::vector<std::string> data;
+            std::string line;
+            int comment_line = 0;
+            while (run.fgets_no_comments(line, lines, comment_line))
+                data.push_back(line);
+            // The stray bytes read as nothing; only the flag tells them.
+            EXPECT_EQ(data, expected);
+            EXPECT_EQ(lines.endsInsideCharacter(), stray != 0);
+            EXPECT_EQ(lines.wideEncodingName(), e.name);
+        }
+    }
+    // A file of bytes has no characters to end inside.
+    ScratchFolder folder;
+    QFile file(folder.write("lines.txt", text + "\xE5"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    TextLineReader lines(&file);
+    std::string line;
+    while (lines.next(line)) {
+    }
+    EXPECT_FALSE(lines.endsInsideCharacter());
+    EXPECT_TRUE(lines.wideEncodingName().isEmpty());
 }
 
 TEST(LineReader, KeepsNoCommentTextAndStopsInsideALongLine)

@@ -2,8 +2,9 @@
 // A compilation that reports no failure must leave a well-formed star file
 // of non-negative counts, and where the literal procedure is quick enough,
 // the very bytes it gives; one that reports a failure must leave the star
-// file's old bytes in place; the script itself is never changed (unless it
-// is also the star file).
+// file's old bytes in place, and only a script that no text file could be
+// is refused; the script itself is never changed (unless it is also the
+// star file).
 
 #include "compiler/quorrinrun.h"
 #include "fuzz/fuzz_support.h"
@@ -117,9 +118,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // skip single clauses.
     bool failed = false;
     for (const QString& text : boxes)
-        failed = failed || text.startsWith(QLatin1String("Cannot")) || text.startsWith(QLatin1String("The "));
+        failed = failed || text.startsWith(QLatin1String("Cannot")) || text.startsWith(QLatin1String("The ")) ||
+                 text.contains(QLatin1String("is longer than 1 MiB"));
     if (star_is_script && !failed)
         fail("a star file named like its script was not refused", read_file(compiler.starfile));
+    if (!star_is_script && failed != reference_compiler::refused(script))
+        fail(failed ? "a script that the literal procedure reads was refused"
+                    : "a script with a NUL, a line over 1 MiB or a cut last character was compiled",
+             read_file(compiler.starfile));
     const QByteArray star = read_file(compiler.starfile);
     if (failed) {
         if (star != (star_is_script ? script : old_star))

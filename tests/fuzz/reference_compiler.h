@@ -70,6 +70,32 @@ inline QString script_text(const QByteArray& script)
     return lines.join(QLatin1Char('\n'));
 }
 
+// Whether Compile refuses the script: a NUL in its text, a line of more than
+// 1 MiB (in UTF-8 where it is decoded), or a UTF-16 or UTF-32 file that
+// ends inside a character.
+inline bool refused(const QByteArray& script)
+{
+    const qsizetype longest = qsizetype(1) << 20;
+    const auto too_long = [&](const QByteArray& bytes) {
+        qsizetype length = 0;
+        for (char c : bytes) {
+            length = c == '\r' || c == '\n' ? 0 : length + 1;
+            if (length > longest)
+                return true;
+        }
+        return false;
+    };
+    const auto encoding = QStringConverter::encodingForData(script.left(4));
+    if (encoding && *encoding != QStringConverter::Utf8) {
+        const bool utf16 = *encoding == QStringConverter::Utf16LE || *encoding == QStringConverter::Utf16BE;
+        if (script.size() % (utf16 ? 2 : 4) != 0)
+            return true;
+        const QString text = script_text(script);
+        return text.contains(QChar(0)) || too_long(text.toUtf8());
+    }
+    return script.contains('\0') || too_long(script.startsWith("\xEF\xBB\xBF") ? script.mid(3) : script);
+}
+
 // The star file that compiling `script` gives. Conditions nest far less
 // deeply than the compiler's bound within the lengths the fuzzer makes, so
 // no clause is skipped for its nesting here.

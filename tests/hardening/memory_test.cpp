@@ -1,15 +1,18 @@
 // A long evolution must not grow the heap from one generation to the next:
 // every table is made once per run, and the windows and files reuse what
 // they have. The generation loop runs with the run's own files and windows
-// and is watched at the end of every generation.
+// and is watched at the end of every generation. Compile, too, reads a
+// script of any size within a bound on the heap.
 
 #include "hardening/hardening_support.h"
 
 #include "common/allocation_counter.h"
+#include "dialog/korvelimpl.h"
 #include "engine/korvel_run.h"
 #include "engine/result_windows.h"
 #include "engine/run_outputs.h"
 
+#include <QFile>
 #include <QLCDNumber>
 #include <QProgressDialog>
 #include <QTableWidget>
@@ -17,10 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace {
 
+using hardening::BoxRecorder;
 using hardening::System;
 using hardening::WorkingFolder;
 
@@ -124,6 +129,54 @@ TEST(Memory, GenerationsAfterTheFirstHoldNoNewBlock)
     EXPECT_LT(watch.heap_growth, 256 * 1024)
         << "the heap grew by " << watch.heap_growth << " bytes over " << generations - 1
         << " generations";
+}
+
+// A script that no text file could be is read no further than its first
+// such line, so that Compile ends in one box within a heap far smaller than
+// the file, and the star file stays as it was.
+TEST(Memory, CompileStopsAtAScriptLineThatNoTextFileHolds)
+{
+    const qint64 sparse_size = (qint64(4) << 30) + 1;
+    struct Case {
+        const char* name;
+        QByteArray script;
+        qint64 sparse_size;  // made this long with zeros that take no disk; 0: as written
+        QString box;
+    };
+    const Case cases[] = {
+        {"a sparse file of 4 GiB", "", sparse_size, "is not a text file: line 1 holds a NUL byte."},
+        {"a NUL in a name, then 4 GiB", "A:o==1\nA", sparse_size,
+         "is not a text file: line 2 holds a NUL byte."},
+        {"a name of 24 MiB", "A:o==1\n" + QByteArray(24 << 20, 'N') + ":o==1\n", 0,
+         "Line 2 of the scriptfile \"script.txt\" is longer than 1 MiB"},
+    };
+    const QByteArray star = System{2, 2, 1}.star_file();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingFolder folder;
+        folder.write("script.txt", c.script);
+        folder.write("star.txt", star);
+        if (c.sparse_size > 0) {
+            QFile script(folder.path("script.txt"));
+            ASSERT_TRUE(script.open(QIODevice::ReadWrite) && script.resize(c.sparse_size));
+        }
+        BoxRecorder boxes;
+        auto dialog = hardening::make_dialog(folder, System{2, 2, 1});
+        allocation_counter::set_byte_limit(16 << 20);
+        allocation_counter::start();
+        try {
+            dialog->compile_slot();
+        } catch (const std::bad_alloc&) {
+            ADD_FAILURE() << "Compile asked for more than 16 MiB of heap";
+        }
+        allocation_counter::stop();
+        allocation_counter::set_byte_limit(0);
+        ASSERT_EQ(BoxRecorder::texts().size(), 1) << BoxRecorder::texts().join(" | ").toStdString();
+        const QString& text = BoxRecorder::texts().front();
+        EXPECT_TRUE(text.contains("scriptfile \"script.txt\"")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.box)) << text.toStdString();
+        EXPECT_EQ(folder.read("star.txt"), star);
+    }
 }
 
 } // namespace

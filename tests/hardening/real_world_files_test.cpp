@@ -201,6 +201,7 @@ std::map<QString, QByteArray> star_of(const QByteArray& star)
 const QString kGenName = QStringLiteral("\"gen.txt\"");
 const QString kStarName = QStringLiteral("\"star.txt\"");
 const QString kNoNumber = QStringLiteral("which is not a whole number");
+const QString kNoCount = QStringLiteral("which is no count: a count is -1 for no candidate or a whole number from 0.");
 const QString kCompile = QStringLiteral("Press Compile to write it anew for these sizes.");
 
 INSTANTIATE_TEST_SUITE_P(
@@ -258,6 +259,16 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"gen.txt", encoded(kGen, QStringConverter::Utf16LE, false)}, {"star.txt", kStar}},
                       {},
                       {kGenName, "is not a text file", "line 1 holds a NUL byte"}},
+        // Its last count cut in half, as a copy that stopped short leaves it.
+        RealWorldCase{"utf16_cut_inside_its_last_character", kSmall,
+                      {{"gen.txt", encoded(kGen.chopped(2), QStringConverter::Utf16LE).chopped(1)},
+                       {"star.txt", kStar}},
+                      {},
+                      {kGenName, "is cut off: it ends with part of a UTF-16 character."}},
+        RealWorldCase{"utf32_cut_inside_its_last_character", kSmall,
+                      {{"gen.txt", kGen}, {"star.txt", encoded(kStar, QStringConverter::Utf32BE).chopped(3)}},
+                      {},
+                      {kStarName, "is cut off: it ends with part of a UTF-32 character."}},
         RealWorldCase{"nul_in_a_row", kSmall,
                       {{"gen.txt", QByteArray(kGen).replace("\n1", QByteArray("\n1\0", 4))},
                        {"star.txt", kStar}},
@@ -276,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {kGenName, "Line 4 ", "\"seven\"", kNoNumber}},
         RealWorldCase{"proportions", kSmall, gen_with_row(2, "0.7 0.3 0 -1"), {},
                       {kGenName, "Line 2 ", "\"0.7\"", kNoNumber}},
+        RealWorldCase{"count_below_minus_one", kSmall, gen_with_row(2, "700 -5 0 -1"), {},
+                      {kGenName, "Line 2 ", "\"-5\"", kNoCount}},
+        RealWorldCase{"least_count_of_the_range", kSmall, gen_with_row(3, "-2147483648 60 0 -1"), {},
+                      {kGenName, "Line 3 ", "\"-2147483648\"", kNoCount}},
         // Star files for other sizes.
         RealWorldCase{"star_file_for_more_constraints", kSmall, star_of(System{3, 4, 3}.star_file()),
                       kTidy},

@@ -102,7 +102,9 @@ TEST(AtomicSave, RefusesWhatIsNoFileWithoutOpeningIt)
 // file-size limit): it kills it, or, where the signal is ignored, refuses
 // the write. The file holds the old content or the new one whole, also
 // when a second hard link makes the save write in place (a kill there
-// cannot be undone, so only the refusal is tried).
+// cannot be undone, so only the refusal is tried). The in-place write in a
+// folder closed to the saver is tried under the limit as an ordinary user,
+// with the program's own handling of the signal, in the saves' table.
 TEST(AtomicSave, AWriteStoppedPartWayLeavesTheOldFileWhole)
 {
     const QByteArray fresh(4096, 'n');
