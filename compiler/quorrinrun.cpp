@@ -89,9 +89,8 @@ void QuorrinRun::run()
             warningBox(warningCaption,
                        QStringLiteral("Line %1 of the scriptfile \"%2\" nests its condition more than %3 levels "
                                       "deep; the line is skipped.")
-                           .arg(lineNumber)
-                           .arg(scriptfile)
-                           .arg(MaxNestingLevels));
+                           .arg(QString::number(lineNumber), scriptfile,
+                                QString::number(MaxNestingLevels)));
             continue;
         }
         for (int i = 1; i <= NInputs; ++i)

@@ -122,10 +122,9 @@ bool token_value(const char* token, int line_number, const QString& name, const 
     if (errno == ERANGE || read < INT_MIN || read > INT_MAX) {
         problem = QStringLiteral("Line %1 of the %2 \"%3\" holds the number %4, which lies outside "
                                  "the range from %5 to %6.")
-                      .arg(line_number)
-                      .arg(role_of(format), name, shown_token(number.c_str()))
-                      .arg(INT_MIN)
-                      .arg(INT_MAX);
+                      .arg(QString::number(line_number), role_of(format), name,
+                           shown_token(number.c_str()), QString::number(INT_MIN),
+                           QString::number(INT_MAX));
         return false;
     }
     if (format.counts && read < -1) {
@@ -161,16 +160,13 @@ bool check_block(int row, int rows_per_block, int comment_line, int line_number,
         problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: line %3 should begin the "
                                  "rows of constraint %4 after a \"%\" line, as the rows of every "
                                  "constraint do in this file, but no \"%\" line comes before it.")
-                      .arg(role_of(format), name)
-                      .arg(line_number)
-                      .arg(constraint);
+                      .arg(role_of(format), name, QString::number(line_number),
+                           QString::number(constraint));
     } else if (row % rows_per_block != 0 && comment_line != 0) {
         problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: the \"%\" line at line %3 "
                                  "falls inside the %4 rows of constraint %5.")
-                      .arg(role_of(format), name)
-                      .arg(comment_line)
-                      .arg(rows_per_block)
-                      .arg(constraint);
+                      .arg(role_of(format), name, QString::number(comment_line),
+                           QString::number(rows_per_block), QString::number(constraint));
     } else {
         return true;
     }
@@ -193,9 +189,8 @@ bool last_block_ends(Korvelrun& run, TextLineReader& lines, int constraints, con
         return true;
     problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: line %3 goes on with the rows "
                              "of constraint %4 after the rows that the number of inputs gives.")
-                  .arg(role_of(format), name)
-                  .arg(lines.lineNumber())
-                  .arg(constraints) +
+                  .arg(role_of(format), name, QString::number(lines.lineNumber()),
+                       QString::number(constraints)) +
               compile_hint(format);
     return false;
 }
@@ -226,17 +221,15 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
             else
                 problem = QStringLiteral("The %1 \"%2\" holds only %3 of the %4 data lines that the "
                                          "sizes need.")
-                              .arg(role_of(format), name)
-                              .arg(row)
-                              .arg(rows) +
+                              .arg(role_of(format), name, QString::number(row),
+                                   QString::number(rows)) +
                           compile_hint(format);
             return false;
         }
         const int line_number = lines.lineNumber();
         if (line.find('\0') != std::string::npos) {
             problem = QStringLiteral("The %1 \"%2\" is not a text file: line %3 holds a NUL byte.")
-                          .arg(role_of(format), name)
-                          .arg(line_number);
+                          .arg(role_of(format), name, QString::number(line_number));
             return false;
         }
         if (line.size() > Korvelrun::kLongestDataLine) {
@@ -275,11 +268,10 @@ bool read_rows(Korvelrun& run, const QString& name, const RowFormat& format, int
         if (format.whole_rows && values != outputs) {
             problem = QStringLiteral("The %1 \"%2\" does not fit these sizes: line %3 holds %4, "
                                      "but there are %5 output slots.")
-                          .arg(role_of(format), name)
-                          .arg(line_number)
-                          .arg(values == 1 ? QStringLiteral("1 value")
-                                           : QStringLiteral("%1 values").arg(values))
-                          .arg(outputs) +
+                          .arg(role_of(format), name, QString::number(line_number),
+                               values == 1 ? QStringLiteral("1 value")
+                                           : QStringLiteral("%1 values").arg(values),
+                               QString::number(outputs)) +
                       compile_hint(format);
             return false;
         }

@@ -76,10 +76,8 @@ QString row_total_problem(const Korvelrun& run, const std::vector<int>& generato
         if (tokens > std::numeric_limits<int>::max())
             return QStringLiteral("Input %1 of the GEN file \"%2\" holds %3 tokens in all, but a run "
                                   "can count at most %4 tokens of one input.")
-                .arg(i + 1)
-                .arg(run.genfile)
-                .arg(tokens)
-                .arg(std::numeric_limits<int>::max());
+                .arg(QString::number(i + 1), run.genfile, QString::number(tokens),
+                     QString::number(std::numeric_limits<int>::max()));
     }
     return QString();
 }

@@ -5,6 +5,7 @@
 
 #include "hardening/hardening_support.h"
 
+#include "compiler/quorrinrun.h"
 #include "dialog/korvelimpl.h"
 
 #include <QFile>
@@ -260,5 +261,73 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Korvel& d) { d.scriptfile = QStringLiteral("script.txt") + QChar(0) + "x"; },
                    "scriptfile")),
     case_name);
+
+// A name may hold "%1" as a message holds its places for values; each value
+// must still land in its own place and leave the name as it was typed.
+TEST(NamesLikePlaceholders, TheBoxShowsTheNameAsTyped)
+{
+    struct Case {
+        const char* name;
+        Settings settings;
+        std::function<void(const WorkingFolder&)> spoil;
+        void (Korvel::*act)();
+        QString text;
+    };
+    const QByteArray deep = QByteArray(QuorrinRun::MaxNestingLevels + 1, '(') + "o>1" +
+                            QByteArray(QuorrinRun::MaxNestingLevels + 1, ')');
+    const QString hint = " Press Compile to write it anew for these sizes.";
+    const Case cases[] = {
+        {"GEN number out of range", {{"genfile", "gen%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("gen%1%2.txt", "5 0 0\n0 2147483648 0\n"); }, &Korvel::run_slot,
+         "Line 2 of the GEN file \"gen%1%2.txt\" holds the number 2147483648, which lies outside the range "
+         "from -2147483648 to 2147483647."},
+        {"short GEN file", {{"genfile", "gen%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("gen%1%2.txt", "5 3 0\n"); }, &Korvel::run_slot,
+         "The GEN file \"gen%1%2.txt\" holds only 1 of the 2 data lines that the sizes need."},
+        {"GEN line with a NUL byte", {{"genfile", "gen%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("gen%1%2.txt", QByteArray("5 3 0\n0 5\0 0\n", 13)); },
+         &Korvel::run_slot, "The GEN file \"gen%1%2.txt\" is not a text file: line 2 holds a NUL byte."},
+        {"GEN row whose tokens an int cannot count", {{"genfile", "gen%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("gen%1%2.txt", "2147483647 1 0\n0 5 0\n"); }, &Korvel::run_slot,
+         "Input 1 of the GEN file \"gen%1%2.txt\" holds 2147483648 tokens in all, but a run can count at most "
+         "2147483647 tokens of one input."},
+        {"star block without its \"%\" line", {{"starfile", "star%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("star%1%2.txt", "% C1\n0 1 2\n1 1 1\n0 0 0\n1 1 1\n"); },
+         &Korvel::run_slot,
+         "The star file \"star%1%2.txt\" does not fit these sizes: line 4 should begin the rows of constraint 2 "
+         "after a \"%\" line, as the rows of every constraint do in this file, but no \"%\" line comes before "
+         "it." + hint},
+        {"star \"%\" line inside a block", {{"starfile", "star%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("star%1%2.txt", "% C1\n0 1 2\n% C2\n1 1 1\n"); },
+         &Korvel::run_slot,
+         "The star file \"star%1%2.txt\" does not fit these sizes: the \"%\" line at line 3 falls inside the 2 "
+         "rows of constraint 1." + hint},
+        {"star rows beyond the inputs", {{"starfile", "star%1%2.txt"}},
+         [](const WorkingFolder& f) {
+             f.write("star%1%2.txt", "% C1\n0 1 2\n1 1 1\n% C2\n0 0 0\n1 1 1\n2 2 2\n");
+         },
+         &Korvel::run_slot,
+         "The star file \"star%1%2.txt\" does not fit these sizes: line 7 goes on with the rows of constraint 2 "
+         "after the rows that the number of inputs gives." + hint},
+        {"star row too short", {{"starfile", "star%1%2.txt"}},
+         [](const WorkingFolder& f) { f.write("star%1%2.txt", "% C1\n0 1\n"); }, &Korvel::run_slot,
+         "The star file \"star%1%2.txt\" does not fit these sizes: line 2 holds 2 values, but there are 3 "
+         "output slots." + hint},
+        {"script nested too deep", {{"scriptfile", "s%1.txt"}},
+         [deep](const WorkingFolder& f) { f.write("s%1.txt", "A:" + deep + ";1\n"); }, &Korvel::compile_slot,
+         "Line 1 of the scriptfile \"s%1.txt\" nests its condition more than 10000 levels deep; the line is "
+         "skipped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingFolder folder;
+        write_known_files(folder);
+        c.spoil(folder);
+        BoxRecorder boxes;
+        auto dialog = hardening::make_dialog(folder, kSystem, c.settings);
+        ((*dialog).*c.act)();
+        EXPECT_EQ(BoxRecorder::texts().join(" | ").toStdString(), c.text.toStdString());
+    }
+}
 
 } // namespace
