@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Korvel and starts it in a fresh copy of the "variation" example, so
-# that the checkout stays clean. Needs an X display; on a machine without
-# one, run it as:  xvfb-run -a ./start.sh
+# that the checkout stays clean. Needs a display to show its window on; on a
+# machine without one, log in with ssh -X from a computer that has one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 cd "$root"
@@ -14,7 +14,9 @@ cmake -S . -B build-app -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build build-app --target korvel -j "$(nproc)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "Korvel needs an X display. Without one, run:  xvfb-run -a ./start.sh" >&2
+    echo "Korvel is built in build-app, but it needs a display to show its window on." >&2
+    echo "On a machine without one, log in with ssh -X (or ssh -Y) from a computer that has one," >&2
+    echo "and run ./start.sh there; ./test.sh checks everything without a display." >&2
     exit 1
 fi
 

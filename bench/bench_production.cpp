@@ -1,7 +1,7 @@
-// Tokens produced per second (items_per_second) on square OT systems: each
-// token costs NConstraints deviates, one ranking and one evaluation, the
-// same as an observation without its learning steps. BM_DeviatesFloor is
-// the cost of the deviates alone.
+// Tokens produced per second (items_per_second) on square OT systems, for
+// each kind of violation table: each token costs NConstraints deviates, one
+// ranking and one evaluation, the same as an observation without its
+// learning steps. BM_DeviatesFloor is the cost of the deviates alone.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,9 +12,13 @@ namespace {
 
 // One production of the whole corpus per iteration, from the same corpus
 // each time; a few tokens per slot keep an iteration short at 99 x 99.
-void BM_ProducedTokens(benchmark::State& state)
+void BM_ProducedTokens(benchmark::State& state, bench::TableKind kind)
 {
-    EngineSetUp setUp(static_cast<int>(state.range(0)), state.range(1) != 0, 0, 3);
+    EngineSetUp setUp(static_cast<int>(state.range(0)), kind, state.range(1) != 0, 0, 3);
+    if (!setUp.problem.isEmpty()) {
+        state.SkipWithError(setUp.problem.toStdString().c_str());
+        return;
+    }
     // Values spread as learning leaves them, so that rankings differ.
     for (int c = 0; c < setUp.run.NConstraints; ++c)
         setUp.tables.values[c] = 100.0 + 0.5 * c;
@@ -32,8 +36,8 @@ void BM_ProducedTokens(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_DeviatesFloor)->ArgName("size")->Arg(2)->Arg(10)->Arg(99);
-BENCHMARK(BM_ProducedTokens)
-    ->ArgNames({"size", "bidirectional"})
-    ->ArgsProduct({{2, 10, 99}, {0, 1}});
+BENCHMARK_CAPTURE(BM_ProducedTokens, dense, bench::TableKind::Dense)->Apply(square_systems);
+BENCHMARK_CAPTURE(BM_ProducedTokens, sparse, bench::TableKind::Sparse)->Apply(square_systems);
+BENCHMARK_CAPTURE(BM_ProducedTokens, compiled, bench::TableKind::Compiled)->Apply(square_systems);
 
 BENCHMARK_MAIN();

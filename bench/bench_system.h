@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/korvel_run.h"
+#include "kept_problem.h"
 
 namespace bench {
 
@@ -72,19 +73,6 @@ inline void configure_evolution(Korvelrun& run, const QTemporaryDir& folder, int
     run.evolution = true;
     run.con_outputfile = folder.filePath("rankings.txt");
     run.gen_outputfile = folder.filePath("frequencies.txt");
-}
-
-// The last warning a run gave, kept instead of shown: a benchmark whose run
-// fails reports it as its error.
-inline QString& last_problem()
-{
-    static QString problem;
-    return problem;
-}
-
-inline void keep_problem(const QString&, const QString& text)
-{
-    last_problem() = text;
 }
 
 // Runs the registered benchmarks inside an application object, on the

@@ -6,16 +6,19 @@
 #include <random>
 
 #include "engine/korvel_run.h"
+#include "violation_tables.h"
 
 // A square OT system (size inputs x size slots x size constraints) on the
 // prepared tables of a run, with the dialog's default noise and plasticity,
-// as the generation loop finds it after reading. Violations are 0 to 3 per
-// cell; every slot holds between minTokens and maxTokens tokens.
+// as the generation loop finds it after reading. Violations are of the
+// given kind; every slot holds between minTokens and maxTokens tokens.
+// problem is empty unless the table could not be made.
 struct EngineSetUp {
     Korvelrun run;
     RunTables tables;
+    QString problem;
 
-    EngineSetUp(int size, bool bidirectional, int minTokens, int maxTokens)
+    EngineSetUp(int size, bench::TableKind kind, bool bidirectional, int minTokens, int maxTokens)
     {
         run.NInputs = size;
         run.NOutputs = size;
@@ -30,10 +33,9 @@ struct EngineSetUp {
         run.random.state = -12345;
         run.PrepareTables(tables);
         std::mt19937 rng(size);
-        std::uniform_int_distribution<int> violations(0, 3);
+        if (!bench::fill_violations(kind, run, tables.violations, rng, problem))
+            return;
         std::uniform_int_distribution<int> tokens(minTokens, maxTokens);
-        for (int& v : tables.violations)
-            v = violations(rng);
         for (int& g : tables.generator)
             g = tokens(rng);
         run.InitializeGLA(tables.values);
@@ -41,6 +43,12 @@ struct EngineSetUp {
         run.BuildViolationLayouts(tables);
     }
 };
+
+// The sizes and directions at which every kind of table is measured.
+inline void square_systems(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"size", "bidirectional"})->ArgsProduct({{2, 10, 99}, {0, 1}});
+}
 
 // The floor that the order of the draws sets: only the NConstraints
 // Gaussian deviates that one observation or one produced token needs,
