@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QStringList>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
