@@ -29,80 +29,51 @@ QString folder_problem(const QString& role, const QString& name, int error)
                             .arg(system_reason(error), QFileInfo(name).absolutePath()));
 }
 
-void discard(int fd, const QByteArray& temporary)
-{
-    ::close(fd);
-    ::unlink(temporary.constData());
-}
-
-// Syncs and closes the temporary file; gives 0 or the error, and removes
-// the temporary file on failure.
-int finish_temporary(int fd, const QByteArray& temporary)
-{
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.constData());
-    return error;
-}
-
-// As finish_temporary, then renames it to path.
-int rename_temporary(int fd, const QByteArray& temporary, const QByteArray& path)
-{
-    int error = finish_temporary(fd, temporary);
-    if (error == 0 && ::rename(temporary.constData(), path.constData()) != 0) {
-        error = errno;
-        ::unlink(temporary.constData());
-    }
-    return error;
-}
-
-// Moves the finished temporary file to a name that must not exist: 0, or
-// EEXIST when the name must be opened instead (something holds it, or this
-// file system can neither rename without replacing nor link), or the error.
-int move_in_without_replacing(const QByteArray& temporary, const QByteArray& path)
-{
-    int error = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, path.constData(), RENAME_NOREPLACE) == 0
-        ? 0
-        : errno;
-    if (error == EINVAL || error == ENOSYS) {
-        // A file system that cannot rename without replacing: a hard link
-        // cannot replace either.
-        error = ::link(temporary.constData(), path.constData()) == 0 ? 0 : errno;
-        if (error != 0 && error != EEXIST)
-            error = EEXIST; // no hard links here either: the name itself is opened
-    }
-    ::unlink(temporary.constData());
-    return error;
-}
-
 enum class NewName { Saved, Failed, Taken };
 
 // A name that does not exist yet appears whole: the content is written to
-// a new file beside it, made with the mode that any new file asks for, so
-// that the umask or the folder's default ACL shapes it as the kernel
-// decides, and is moved in by a rename that replaces nothing. Taken: the
-// name exists (or the folder refuses a new file here), so the name itself
-// must be opened.
+// a file without a name in its folder, made with the mode that any new
+// file asks for, so that the umask or the folder's default ACL shapes it
+// as the kernel decides, and is given the name by a link that replaces
+// nothing. Until then nobody can open it, whatever its mode, and a kill
+// leaves nothing. Taken: the name exists, or this folder cannot hold a
+// file without a name, so the name itself must be opened.
 NewName save_as_new_name(const QByteArray& path, mode_t mode, const QByteArray& content, int& error)
 {
-    QByteArray temporary;
-    const int fd = create_temporary(folder_of(path), temporary, mode);
+    const int fd = create_unnamed(folder_of(path), mode);
     if (fd < 0)
         return NewName::Taken;
-    if (!write_all(fd, content)) {
+    if (!write_all(fd, content) || ::fsync(fd) != 0) {
         error = errno;
-        discard(fd, temporary);
+        ::close(fd);
         return NewName::Failed;
     }
-    error = finish_temporary(fd, temporary);
-    if (error != 0)
-        return NewName::Failed;
-    error = move_in_without_replacing(temporary, path);
-    if (error == 0)
-        return NewName::Saved;
-    return error == EEXIST ? NewName::Taken : NewName::Failed;
+    const bool named = name_unnamed(fd, path) == 0;
+    ::close(fd);
+    return named ? NewName::Saved : NewName::Taken;
+}
+
+// The file that is to take the old one's place: without a name where the
+// file system allows, else with a temporary name; either way only this
+// user can read it until it is dressed like the old one.
+int open_replacement(const QByteArray& folder, QByteArray& temporary)
+{
+    temporary.clear();
+    const int fd = create_unnamed(folder, 0600);
+    if (fd >= 0 || !no_unnamed_files(errno))
+        return fd;
+    return create_temporary(folder, temporary, 0600);
+}
+
+void discard(int copy, const QByteArray& temporary)
+{
+    remove_temporary(copy, temporary);
+    ::close(copy);
+}
+
+bool refused_here(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 enum class Replaced { Yes, Failed, NotExactly };
@@ -112,38 +83,53 @@ enum class Replaced { Yes, Failed, NotExactly };
 // cannot, with nothing changed.
 Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& content, int& error)
 {
-    // A write clears set-ID bits or keeps them, as the kernel decides for
-    // this user; only a write can end them as a write would.
-    if (status.st_mode & (S_ISUID | S_ISGID))
+    // Only a write can end set-ID bits and capabilities as a write would.
+    if (holds_privilege_a_write_ends(fd, status))
         return Replaced::NotExactly;
     const QByteArray path = status.st_nlink == 1 ? kernel_path(fd, status) : QByteArray();
     if (path.isEmpty())
         return Replaced::NotExactly;
+    const QByteArray folder = folder_of(path);
+    // There a replacement could be neither renamed in nor removed again.
+    if (folder_appends_only(folder))
+        return Replaced::NotExactly;
     QByteArray temporary;
-    const int copy = create_temporary(folder_of(path), temporary, 0600);
+    const int copy = open_replacement(folder, temporary);
     if (copy < 0) {
         error = errno;
-        return error == EACCES || error == EPERM || error == EROFS ? Replaced::NotExactly : Replaced::Failed;
+        return refused_here(error) ? Replaced::NotExactly : Replaced::Failed;
     }
     // Before the content: some flags can only be set on an empty file.
     if (!copy_inode_flags(copy, fd)) {
         discard(copy, temporary);
         return Replaced::NotExactly;
     }
-    if (!write_all(copy, content)) {
+    if (!write_all(copy, content) || ::fsync(copy) != 0) {
         error = errno;
         discard(copy, temporary);
         return Replaced::Failed;
     }
-    // The name is checked last thing before the rename: it may have been
-    // swapped since the kernel opened it.
-    if (!dress_like(copy, fd, status) || !still_same(path, status)) {
+    if (!dress_like(copy, fd, status)) {
         discard(copy, temporary);
         return Replaced::NotExactly;
     }
-    error = rename_temporary(copy, temporary, path);
-    if (error == 0)
+    // Named only now that it is to everyone what the old file is.
+    if (temporary.isEmpty() && (error = name_unnamed_temporary(copy, folder, temporary)) != 0) {
+        ::close(copy);
+        return refused_here(error) || error == EMLINK ? Replaced::NotExactly : Replaced::Failed;
+    }
+    // The name is checked last thing before the rename: it may have been
+    // swapped since the kernel opened it.
+    if (!still_same(path, status)) {
+        discard(copy, temporary);
+        return Replaced::NotExactly;
+    }
+    if (::rename(temporary.constData(), path.constData()) == 0) {
+        ::close(copy);
         return Replaced::Yes;
+    }
+    error = errno;
+    discard(copy, temporary);
     // A rename that the folder refuses (a sticky folder, a mount point)
     // changed nothing.
     return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV ? Replaced::NotExactly

@@ -10,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -81,24 +82,89 @@ bool copy_extended_attributes(int original, int copy)
     return true;
 }
 
-} // namespace
-
-int create_temporary(const QByteArray& folder, QByteArray& temporary, mode_t mode)
+// Tries short unused names in the folder until take, given one, answers
+// anything but EEXIST; gives that answer (0 or errno's value), with the
+// name last tried in temporary.
+template <typename Take>
+int take_unused_name(const QByteArray& folder, QByteArray& temporary, Take take)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6];
         if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
-            return -1;
+            return errno;
         temporary = folder + "/.korvel-";
         for (const unsigned char byte : random)
             temporary += letters[byte % (sizeof letters - 1)];
-        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        const int answer = take(temporary);
+        if (answer != EEXIST)
+            return answer;
     }
-    errno = EEXIST;
-    return -1;
+    return EEXIST;
+}
+
+} // namespace
+
+int create_unnamed(const QByteArray& folder, mode_t mode)
+{
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+bool no_unnamed_files(int error)
+{
+    // EISDIR: a kernel that takes O_TMPFILE for a plain folder open;
+    // EINVAL: a file system that does not know the flag at all.
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+int name_unnamed(int fd, const QByteArray& path)
+{
+    const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, own.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return errno;
+    // No /proc: the kernel may still link a descriptor straight.
+    return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+int name_unnamed_temporary(int fd, const QByteArray& folder, QByteArray& temporary)
+{
+    return take_unused_name(folder, temporary, [fd](const QByteArray& name) { return name_unnamed(fd, name); });
+}
+
+int create_temporary(const QByteArray& folder, QByteArray& temporary, mode_t mode)
+{
+    int fd = -1;
+    const int error = take_unused_name(folder, temporary, [&fd, mode](const QByteArray& name) {
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        return fd >= 0 ? 0 : errno;
+    });
+    errno = error;
+    return error == 0 ? fd : -1;
+}
+
+void remove_temporary(int fd, const QByteArray& temporary)
+{
+    struct stat own;
+    if (!temporary.isEmpty() && ::fstat(fd, &own) == 0 && still_same(temporary, own))
+        ::unlink(temporary.constData());
+}
+
+bool folder_appends_only(const QByteArray& folder)
+{
+    struct statx about;
+    return ::statx(AT_FDCWD, folder.constData(), 0, STATX_TYPE, &about) == 0
+        && (about.stx_attributes_mask & STATX_ATTR_APPEND) != 0 && (about.stx_attributes & STATX_ATTR_APPEND) != 0;
+}
+
+bool holds_privilege_a_write_ends(int fd, const struct stat& status)
+{
+    if (status.st_mode & (S_ISUID | S_ISGID))
+        return true;
+    if (::fgetxattr(fd, "security.capability", nullptr, 0) >= 0)
+        return true;
+    return errno != ENODATA && errno != ENOTSUP;
 }
 
 QByteArray kernel_path(int fd, const struct stat& status)

@@ -8,11 +8,44 @@
 // What a new file must have before it may be renamed over an old one, so
 // that the swap changes nothing for anyone but the content.
 
-// Creates a new empty file with a short unused name in the folder (a
-// target name of 255 bytes leaves no room for a suffix), asking for mode as
-// any new file does (the umask or the folder's default ACL shape it); gives
-// its descriptor and its path, or -1 with errno set.
+// Creates a new empty file without a name in the folder, asking for mode
+// as any new file does (the umask or the folder's default ACL shape it):
+// nobody can open it by name before it is given one, and it vanishes if
+// the program dies. Gives its descriptor, or -1 with errno set.
+int create_unnamed(const QByteArray& folder, mode_t mode);
+
+// Whether create_unnamed failed with this error because the file system
+// (or the kernel) has no files without a name.
+bool no_unnamed_files(int error);
+
+// Gives the unnamed file open in fd the name; never replaces anything, so
+// a name that exists, a link that leads nowhere included, gives EEXIST.
+// Gives 0 or errno's value.
+int name_unnamed(int fd, const QByteArray& path);
+
+// Gives the unnamed file a short unused name in the folder (a target name
+// of 255 bytes leaves no room for a suffix): 0 with its path in temporary,
+// or errno's value.
+int name_unnamed_temporary(int fd, const QByteArray& folder, QByteArray& temporary);
+
+// As create_unnamed, for a file system without such files: the new file
+// gets a short unused name at once. Gives its descriptor and its path, or
+// -1 with errno set.
 int create_temporary(const QByteArray& folder, QByteArray& temporary, mode_t mode);
+
+// Removes the temporary name, as long as it still holds the file open in
+// fd: once renamed away, the name may be someone else's.
+void remove_temporary(int fd, const QByteArray& temporary);
+
+// Whether the folder lets names be made but never removed or renamed away
+// (chattr +a), as its file system tells; false where it tells nothing.
+bool folder_appends_only(const QByteArray& folder);
+
+// Whether the open file holds a privilege that the kernel ends on any
+// write to it: a set-user-ID or set-group-ID bit (cleared or kept as it
+// decides for this user) or a file capability (dropped even for root).
+// Where it cannot be told, true: a write then decides.
+bool holds_privilege_a_write_ends(int fd, const struct stat& status);
 
 // The absolute path under which the kernel reached the open file, when
 // that path, looked at now without following a link, still is this very

@@ -4,15 +4,23 @@
 // through a name stands, exactly as for `echo x > name`; a new file gets
 // what a plain write would give it (the umask or the folder's default
 // ACL); and a saved file stays to everyone else what it was (owner, group,
-// mode, ACL, extended attributes, inode flags, hard links). Run as root,
-// each write is made by a child that has taken on ordinary ids; run as an
-// ordinary user, the cases that need files of other users are skipped.
+// mode, ACL, extended attributes, inode flags, hard links). A save differs
+// from a plain write only in being all-or-nothing: no other user can read
+// the new content at any moment unless the saved file lets them, no
+// privilege that a write ends outlives it, and it leaves no file of its own
+// behind. Run as root, each write is made by a child that has taken on
+// ordinary ids, traced so that another user can look between every two of
+// its system calls; run as an ordinary user, the cases that need files of
+// other users are skipped.
 
+#include "saves/onlooker.h"
 #include "saves/user_switch.h"
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 
@@ -23,12 +31,15 @@
 #include <cstdlib>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <set>
 #include <string>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -41,6 +52,12 @@ const uid_t kOther = 1001;
 const gid_t kGroup = 2000;
 const QByteArray kOld = "old content, kept by hand\n";
 const QByteArray kScript = "A:o>0\n";
+// What a file holds that the test puts at a name the program has just
+// renamed its own file away from, as another program might.
+const QByteArray kTaken = "another program's file\n";
+// The capability cap_net_raw+ep, as the kernel stores it (revision 2).
+const QByteArray kNetRawCapability("\x01\x00\x00\x02\x00\x20\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+                                   20);
 // Below every role's new content and above the old content's size.
 const rlim_t kSmallFileSizeLimit = 40;
 
@@ -226,6 +243,8 @@ struct SaveCase {
     // Another user's file in a sticky folder: with fs.protected_regular on,
     // the kernel refuses a plain write, and so must every role.
     bool refused_under_protected_regular = false;
+    // An extended attribute that a write ends, as it ends a capability.
+    const char* ended_attribute = nullptr;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out)
@@ -288,6 +307,82 @@ Look plain_new_file(const QByteArray& beside, mode_t mode)
     return look;
 }
 
+// Every name under the folder, links not followed.
+std::set<QByteArray> names_under(const QByteArray& folder)
+{
+    std::set<QByteArray> names;
+    QDirIterator entries(QFile::decodeName(folder), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        names.insert(QFile::encodeName(entries.next()));
+    return names;
+}
+
+// Takes the append-only flag off every folder under base, so that the
+// scratch folder can be removed whatever a case left in it.
+struct FoldersUnlocked {
+    QByteArray base;
+    ~FoldersUnlocked()
+    {
+        std::set<QByteArray> folders = names_under(base);
+        folders.insert(base);
+        for (const QByteArray& folder : folders) {
+            struct stat status;
+            if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                continue;
+            const int flags = inode_flags(folder);
+            if (!(flags & FS_APPEND_FL))
+                continue;
+            const int unlocked = flags & ~FS_APPEND_FL;
+            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd >= 0) {
+                ::ioctl(fd, FS_IOC_SETFLAGS, &unlocked);
+                ::close(fd);
+            }
+        }
+    }
+};
+
+// What the watch of one traced write saw.
+struct Watched {
+    // Another user could read the new content somewhere.
+    bool content_seen = false;
+    // Names that the program renamed a file away from, each then taken by
+    // a file of the test's own.
+    std::vector<QByteArray> taken;
+};
+
+bool is_rename(unsigned long long number)
+{
+    return number == SYS_rename || number == SYS_renameat || number == SYS_renameat2;
+}
+
+// Before each system call, the onlooker looks for the new content; after
+// each rename that moved a file away, the name it left is taken at once.
+saves::CallWatcher watch_write(saves::Onlooker& onlooker, Watched& watched)
+{
+    auto renamed_from = std::make_shared<QByteArray>();
+    return [&onlooker, &watched, renamed_from](const saves::CallStop& call) {
+        if (call.entering) {
+            if (!watched.content_seen && onlooker.reads_content_anywhere())
+                watched.content_seen = true;
+            if (is_rename(call.number))
+                *renamed_from = QByteArray::fromStdString(
+                    saves::text_in(call.pid, call.arguments[call.number == SYS_rename ? 0 : 1]));
+            return;
+        }
+        if (!is_rename(call.number) || call.result != 0 || !renamed_from->startsWith('/'))
+            return;
+        const int fd = ::open(renamed_from->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return;
+        const bool written = ::write(fd, kTaken.constData(), std::size_t(kTaken.size())) == kTaken.size();
+        ::close(fd);
+        if (written)
+            watched.taken.push_back(*renamed_from);
+    };
+}
+
 class SaveAsUser : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
@@ -310,19 +405,39 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
         must(file.open(QIODevice::WriteOnly) && file.write(kScript) == kScript.size(), "script");
         file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
     }
+    // A private file's new content must stay private whatever the umask
+    // would give a new file.
+    struct Umask {
+        mode_t before = ::umask(022);
+        ~Umask() { ::umask(before); }
+    } umask_022;
     for (const Role& role : kRoles) {
         SCOPED_TRACE(role.file);
         const QByteArray base = QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.')));
         must(::mkdir(base.constData(), 0755) == 0 && ::chmod(base.constData(), 0755) == 0, "mkdir " + base);
+        const FoldersUnlocked unlocked{base};
         unsupported = nullptr;
         const QByteArray name = c.prepare(base, role.file, who);
         if (unsupported)
             GTEST_SKIP() << "the file system of " << scratch.path().toStdString() << " holds no " << unsupported;
         const Look before = look_at(name);
+        const std::set<QByteArray> names_before = names_under(base);
 
+        // As root, another user looks between every two system calls.
+        const saves::Ids onlooker_ids{who.other, who.other, {who.other}};
+        std::unique_ptr<saves::Onlooker> onlooker;
+        Watched watched;
+        saves::CallWatcher watcher;
+        if (root) {
+            onlooker = std::make_unique<saves::Onlooker>(onlooker_ids, base.toStdString(), name.toStdString(),
+                                                         role.written.toStdString());
+            ASSERT_TRUE(onlooker->ready()) << "the onlooker cannot take on uid " << who.other;
+            watcher = watch_write(*onlooker, watched);
+        }
         const saves::Outcome outcome =
             saves::run_program(KORVEL_SAVE_ONCE, arguments_for(role, script, name),
-                               root && !c.as_root ? &who.saver : nullptr, c.file_size_limit);
+                               root && !c.as_root ? &who.saver : nullptr, c.file_size_limit,
+                               root ? &watcher : nullptr);
 
         const bool output = role.kind == Kind::Rankings || role.kind == Kind::Frequencies;
         Expect expect = output ? c.output : c.save;
@@ -345,11 +460,31 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
             EXPECT_TRUE(role.written.startsWith(after.content)) << after.content.constData();
             break;
         }
+        if (onlooker) {
+            EXPECT_TRUE(!watched.content_seen || onlooker->reads_content_through_name())
+                << "uid " << who.other << " could read the new content while it was written, "
+                << "and cannot read the saved file";
+            for (const QByteArray& taken : watched.taken)
+                EXPECT_EQ(look_at(taken).content, kTaken)
+                    << taken.constData() << " was removed after the program's file had left it";
+        }
+        // Nothing new but the file itself (and where a link led to it).
+        std::set<QByteArray> left = names_under(base);
+        for (const QByteArray& known : names_before)
+            left.erase(known);
+        left.erase(name);
+        left.erase(QFile::encodeName(QFileInfo(QFile::decodeName(name)).symLinkTarget()));
+        for (const QByteArray& taken : watched.taken)
+            left.erase(taken);
+        EXPECT_TRUE(left.empty()) << "left behind: " << left.begin()->constData();
         if (before.inode != 0) {
+            QMap<QByteArray, QByteArray> attributes = before.attributes;
+            if (c.ended_attribute)
+                attributes.remove(c.ended_attribute);
             EXPECT_EQ(after.uid, before.uid);
             EXPECT_EQ(after.gid, before.gid);
             EXPECT_EQ(after.mode, c.mode_after != 0 ? c.mode_after : before.mode);
-            EXPECT_EQ(after.attributes, before.attributes);
+            EXPECT_EQ(after.attributes, attributes);
             EXPECT_EQ(after.flags, before.flags);
             if (expect.inode == Inode::Same)
                 EXPECT_EQ(after.inode, before.inode);
@@ -481,6 +616,36 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {Result::Refused, "Permission denied", Inode::Same},
                  {Result::Refused, "Permission denied", Inode::Same}, {}, true},
+        // Others may list the folder but not read the file: the new
+        // content must not sit where they can read it at any moment.
+        SaveCase{"private file in a folder that others may list", false,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0600); },
+                 kReplaced, kWrittenInPlace},
+        // Any write, root's included, makes the kernel drop a file's
+        // capabilities, as it clears set-ID bits.
+        SaveCase{"file with a capability, saved by root", true,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) {
+                     const QByteArray path = own_file(b, f, p, 0755);
+                     set_attribute(path, "security.capability", kNetRawCapability);
+                     return path;
+                 },
+                 kWrittenInPlace, kWrittenInPlace, {}, false, true, RLIM_INFINITY, 0, false, "security.capability"},
+        // chattr +a on the folder: names may be made there, never removed
+        // or renamed away.
+        SaveCase{"existing file in an append-only folder", true,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) {
+                     const QByteArray path = own_file(b, f, p, 0644);
+                     add_inode_flags(b + "/own", FS_APPEND_FL);
+                     return path;
+                 },
+                 kWrittenInPlace, kWrittenInPlace},
+        SaveCase{"new file in an append-only folder", true,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) {
+                     make_folder(b + "/own", p.saver.uid, p.saver.gid, 0755);
+                     add_inode_flags(b + "/own", FS_APPEND_FL);
+                     return b + "/own/" + f;
+                 },
+                 kMade, kMade},
         // ulimit -f: the write fails as on a full disk, with a box, and the
         // saved file keeps its old content.
         SaveCase{"file-size limit, replaced whole", false,

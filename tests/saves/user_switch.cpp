@@ -1,10 +1,12 @@
 #include "saves/user_switch.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +39,91 @@ void say(const char* text)
     ::_exit(127);
 }
 
+// The environment of a traced program: the sanitizers' leak check stops
+// the program's threads with ptrace, which a traced program cannot.
+std::vector<std::string> traced_environment()
+{
+    std::vector<std::string> variables;
+    bool options_found = false;
+    for (char** variable = environ; *variable; ++variable) {
+        variables.emplace_back(*variable);
+        if (variables.back().rfind("ASAN_OPTIONS=", 0) == 0) {
+            variables.back() += ":detect_leaks=0";
+            options_found = true;
+        }
+    }
+    if (!options_found)
+        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+    return variables;
+}
+
+// Lets the traced child run from stop to stop, showing the watcher each
+// system call, until it ends; gives its wait status, or -1.
+int follow_calls(pid_t child, const CallWatcher& watcher)
+{
+    int status = 0;
+    // The stop at the program's start, after exec; a child that failed
+    // before exec has already ended.
+    if (::waitpid(child, &status, 0) != child)
+        return -1;
+    if (!WIFSTOPPED(status))
+        return status;
+    ::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+    CallStop stop;
+    stop.pid = child;
+    int passed_signal = 0;
+    for (;;) {
+        if (::ptrace(PTRACE_SYSCALL, child, nullptr, passed_signal) != 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        passed_signal = 0;
+        if (::waitpid(child, &status, 0) != child)
+            return -1;
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            return status;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            passed_signal = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, child, sizeof info, &info) <= 0)
+            continue;
+        if (info.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            stop.entering = true;
+            stop.number = info.entry.nr;
+            for (int k = 0; k < 6; ++k)
+                stop.arguments[k] = info.entry.args[k];
+        } else if (info.op == PTRACE_SYSCALL_INFO_EXIT) {
+            stop.entering = false;
+            stop.result = info.exit.rval;
+        } else {
+            continue;
+        }
+        watcher(stop);
+    }
+}
+
 } // namespace
+
+std::string text_in(pid_t pid, unsigned long long address)
+{
+    const std::string memory = "/proc/" + std::to_string(pid) + "/mem";
+    const int fd = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
+    char block[256];
+    ssize_t got = 0;
+    while (fd >= 0 && text.size() < 65536 && (got = ::pread(fd, block, sizeof block, off_t(address + text.size()))) > 0) {
+        const char* end = static_cast<const char*>(std::memchr(block, '\0', std::size_t(got)));
+        text.append(block, end ? std::size_t(end - block) : std::size_t(got));
+        if (end)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    return text;
+}
 
 bool take_on(const Ids& ids)
 {
@@ -46,7 +132,7 @@ bool take_on(const Ids& ids)
 }
 
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const Ids* ids, rlim_t file_size_limit)
+                    const Ids* ids, rlim_t file_size_limit, const CallWatcher* watcher)
 {
     Outcome outcome;
     const int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
@@ -60,6 +146,11 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    const std::vector<std::string> variables = watcher ? traced_environment() : std::vector<std::string>();
+    std::vector<char*> envp;
+    for (const std::string& variable : variables)
+        envp.push_back(const_cast<char*>(variable.c_str()));
+    envp.push_back(nullptr);
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -70,11 +161,15 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
         const rlimit limit{file_size_limit, file_size_limit};
         if (file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             fail_in_child("setrlimit");
-        ::fexecve(executable, argv.data(), environ);
+        if (watcher && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            fail_in_child("ptrace");
+        ::fexecve(executable, argv.data(), watcher ? envp.data() : environ);
         fail_in_child("fexecve");
     }
     ::close(pipe_ends[1]);
     ::close(executable);
+    // A traced child stops at once; what it says fits in the pipe meanwhile.
+    int status = child > 0 && watcher ? follow_calls(child, *watcher) : 0;
     char block[4096];
     ssize_t got;
     while ((got = ::read(pipe_ends[0], block, sizeof block)) != 0) {
@@ -84,8 +179,9 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
             break;
     }
     ::close(pipe_ends[0]);
-    int status = 0;
-    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+    if (child > 0 && !watcher && ::waitpid(child, &status, 0) != child)
+        status = -1;
+    if (child > 0 && status != -1 && WIFEXITED(status))
         outcome.status = WEXITSTATUS(status);
     return outcome;
 }

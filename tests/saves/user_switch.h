@@ -1,6 +1,7 @@
 #ifndef KORVEL_TESTS_SAVES_USER_SWITCH_H
 #define KORVEL_TESTS_SAVES_USER_SWITCH_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,34 @@ struct Outcome {
     std::string said; // what it wrote to stderr
 };
 
+// One stop of a traced program at a system call: about to make it
+// (entering, with its number and arguments) or just answered (result, or
+// minus errno's value; number and arguments are the entry's).
+struct CallStop {
+    pid_t pid = 0;
+    bool entering = false;
+    unsigned long long number = 0;
+    unsigned long long arguments[6] = {};
+    long long result = 0;
+};
+
+// Called at every stop; the program waits until it returns, so the file
+// system is as the program left it after its last call.
+using CallWatcher = std::function<void(const CallStop&)>;
+
+// The text at address in the memory of the stopped program.
+std::string text_in(pid_t pid, unsigned long long address);
+
 // Runs the program with the arguments and waits for it. With ids, the
 // child takes them on first (which needs root); without, it runs as this
 // process. The program is executed through a descriptor opened here, so
 // the other user needs no way into the build folder. It runs under the
-// file-size limit given (ulimit -f, in bytes).
+// file-size limit given (ulimit -f, in bytes). With a watcher, the program
+// is traced and stopped at each of its system calls (its leak check is
+// off then: that check cannot run under a tracer).
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const Ids* ids = nullptr, rlim_t file_size_limit = RLIM_INFINITY);
+                    const Ids* ids = nullptr, rlim_t file_size_limit = RLIM_INFINITY,
+                    const CallWatcher* watcher = nullptr);
 
 // Takes on the ids in a child that has only forked: calls that are safe
 // between fork and exec only. False when the system refuses.
