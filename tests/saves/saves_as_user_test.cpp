@@ -237,7 +237,7 @@ struct SaveCase {
     bool needs_protected_links = false;
     // Saved by root itself rather than by the ordinary saver.
     bool as_root = false;
-    rlim_t file_size_limit = RLIM_INFINITY;
+    saves::Surroundings surroundings = {};
     // The permission bits afterwards where they are not the old ones.
     mode_t mode_after = 0;
     // Another user's file in a sticky folder: with fs.protected_regular on,
@@ -436,7 +436,7 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
         }
         const saves::Outcome outcome =
             saves::run_program(KORVEL_SAVE_ONCE, arguments_for(role, script, name),
-                               root && !c.as_root ? &who.saver : nullptr, c.file_size_limit,
+                               root && !c.as_root ? &who.saver : nullptr, c.surroundings,
                                root ? &watcher : nullptr);
 
         const bool output = role.kind == Kind::Rankings || role.kind == Kind::Frequencies;
@@ -527,6 +527,17 @@ QByteArray writable_file_in_closed_folder(const QByteArray& base, const QByteArr
     return base + '/' + file;
 }
 
+// A name not yet taken, in another user's group folder whose default ACL
+// gives a new file to the group and to one more user.
+QByteArray new_name_in_lab(const QByteArray& base, const QByteArray& file, const People& p)
+{
+    const QByteArray folder = base + "/lab";
+    make_folder(folder, p.other, kGroup, 02770);
+    set_attribute(folder, "system.posix_acl_default",
+                  acl({{0x01, 7, kNoId}, {0x04, 7, kNoId}, {0x08, 6, 4300}, {0x10, 7, kNoId}, {0x20, 0, kNoId}}));
+    return folder + '/' + file;
+}
+
 const Expect kWrittenInPlace = {Result::Written, "", Inode::Same};
 const Expect kReplaced = {Result::Written, "", Inode::New};
 const Expect kMade = {Result::Written, "", Inode::New};
@@ -562,7 +573,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain write by a user without CAP_FSETID clears them.
         SaveCase{"own file with set-ID bits", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 06755); },
-                 kWrittenInPlace, kWrittenInPlace, {}, false, false, RLIM_INFINITY, 0755},
+                 kWrittenInPlace, kWrittenInPlace, {}, false, false, {}, 0755},
         SaveCase{"link that leads nowhere yet", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) {
                      const QByteArray folder = b + "/own";
@@ -572,14 +583,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  kMade, kMade, {"own/target"}},
         SaveCase{"new file in a folder with a default ACL", true,
-                 [](const QByteArray& b, const QByteArray& f, const People& p) {
-                     const QByteArray folder = b + "/lab";
-                     make_folder(folder, p.other, kGroup, 02770);
-                     set_attribute(folder, "system.posix_acl_default",
-                                   acl({{0x01, 7, kNoId}, {0x04, 7, kNoId}, {0x08, 6, 4300}, {0x10, 7, kNoId},
-                                        {0x20, 0, kNoId}}));
-                     return folder + '/' + f;
-                 },
+                 new_name_in_lab,
                  kMade, kMade},
         SaveCase{"writable file in a folder that is not writable", true, writable_file_in_closed_folder,
                  kWrittenInPlace, kWrittenInPlace},
@@ -589,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(
                      make_file(b + "/shared/" + f, p.other, p.other, 0666);
                      return b + "/shared/" + f;
                  },
-                 kWrittenInPlace, kWrittenInPlace, {}, false, false, RLIM_INFINITY, 0, true},
+                 kWrittenInPlace, kWrittenInPlace, {}, false, false, {}, 0, true},
         SaveCase{"writable file that cannot be read, in a folder that is not writable", true,
                  [](const QByteArray& b, const QByteArray& f, const People&) {
                      make_file(b + '/' + f, 0, 0, 0622);
@@ -621,6 +625,14 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"private file in a folder that others may list", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0600); },
                  kReplaced, kWrittenInPlace},
+        // Where the file system has no files without a name, the new
+        // content waits under a temporary name that only the saver may read.
+        SaveCase{"private file where no file can be without a name", false,
+                 [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0600); },
+                 kReplaced, kWrittenInPlace, {}, false, false, {RLIM_INFINITY, true}},
+        SaveCase{"new file where no file can be without a name", true,
+                 new_name_in_lab,
+                 kMade, kMade, {}, false, false, {RLIM_INFINITY, true}},
         // Any write, root's included, makes the kernel drop a file's
         // capabilities, as it clears set-ID bits.
         SaveCase{"file with a capability, saved by root", true,
@@ -629,7 +641,7 @@ INSTANTIATE_TEST_SUITE_P(
                      set_attribute(path, "security.capability", kNetRawCapability);
                      return path;
                  },
-                 kWrittenInPlace, kWrittenInPlace, {}, false, true, RLIM_INFINITY, 0, false, "security.capability"},
+                 kWrittenInPlace, kWrittenInPlace, {}, false, true, {}, 0, false, "security.capability"},
         // chattr +a on the folder: names may be made there, never removed
         // or renamed away.
         SaveCase{"existing file in an append-only folder", true,
@@ -651,10 +663,10 @@ INSTANTIATE_TEST_SUITE_P(
         SaveCase{"file-size limit, replaced whole", false,
                  [](const QByteArray& b, const QByteArray& f, const People& p) { return own_file(b, f, p, 0644); },
                  {Result::Refused, "File too large", Inode::Same}, {Result::Cut, "File too large", Inode::Same},
-                 {}, false, false, kSmallFileSizeLimit},
+                 {}, false, false, {kSmallFileSizeLimit}},
         SaveCase{"file-size limit, written in place", true, writable_file_in_closed_folder,
                  {Result::Refused, "File too large", Inode::Same}, {Result::Cut, "File too large", Inode::Same},
-                 {}, false, false, kSmallFileSizeLimit}),
+                 {}, false, false, {kSmallFileSizeLimit}}),
     case_name);
 
 // Another user keeps swapping a name in a sticky shared folder between a

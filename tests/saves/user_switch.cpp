@@ -6,7 +6,13 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <stddef.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,6 +62,35 @@ std::vector<std::string> traced_environment()
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
     return variables;
 }
+
+// A filter that answers open and openat with O_TMPFILE by EOPNOTSUPP, as
+// a file system without files that have no name does. The flags are the
+// low half of the call's second or third argument.
+struct NoUnnamedFiles {
+    static constexpr unsigned kFlag = 020000000; // __O_TMPFILE, without O_DIRECTORY
+    static constexpr unsigned kArguments = offsetof(struct seccomp_data, args);
+    sock_filter code[12] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 8),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_open, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 2, 5),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kArguments + 8),
+        BPF_STMT(BPF_JMP | BPF_JA, 1),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, kArguments + 16),
+        BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kFlag),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kFlag, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+    };
+    sock_fprog program{sizeof code / sizeof code[0], code};
+
+    bool install()
+    {
+        return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0
+            && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) == 0;
+    }
+};
 
 // Lets the traced child run from stop to stop, showing the watcher each
 // system call, until it ends; gives its wait status, or -1.
@@ -132,7 +167,7 @@ bool take_on(const Ids& ids)
 }
 
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const Ids* ids, rlim_t file_size_limit, const CallWatcher* watcher)
+                    const Ids* ids, const Surroundings& surroundings, const CallWatcher* watcher)
 {
     Outcome outcome;
     const int executable = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
@@ -151,6 +186,8 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     for (const std::string& variable : variables)
         envp.push_back(const_cast<char*>(variable.c_str()));
     envp.push_back(nullptr);
+    const rlim_t file_size_limit = surroundings.file_size_limit;
+    NoUnnamedFiles filter;
 
     const pid_t child = ::fork();
     if (child == 0) {
@@ -161,6 +198,8 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
         const rlimit limit{file_size_limit, file_size_limit};
         if (file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             fail_in_child("setrlimit");
+        if (surroundings.no_unnamed_files && !filter.install())
+            fail_in_child("seccomp");
         if (watcher && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             fail_in_child("ptrace");
         ::fexecve(executable, argv.data(), watcher ? envp.data() : environ);

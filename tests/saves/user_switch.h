@@ -40,15 +40,23 @@ using CallWatcher = std::function<void(const CallStop&)>;
 // The text at address in the memory of the stopped program.
 std::string text_in(pid_t pid, unsigned long long address);
 
+// What the program meets besides its ids.
+struct Surroundings {
+    // ulimit -f, in bytes.
+    rlim_t file_size_limit = RLIM_INFINITY;
+    // Every file system answers the request for a file without a name
+    // (O_TMPFILE) as one that has no such files does: EOPNOTSUPP.
+    bool no_unnamed_files = false;
+};
+
 // Runs the program with the arguments and waits for it. With ids, the
 // child takes them on first (which needs root); without, it runs as this
 // process. The program is executed through a descriptor opened here, so
-// the other user needs no way into the build folder. It runs under the
-// file-size limit given (ulimit -f, in bytes). With a watcher, the program
-// is traced and stopped at each of its system calls (its leak check is
-// off then: that check cannot run under a tracer).
+// the other user needs no way into the build folder. With a watcher, the
+// program is traced and stopped at each of its system calls (its leak
+// check is off then: that check cannot run under a tracer).
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    const Ids* ids = nullptr, rlim_t file_size_limit = RLIM_INFINITY,
+                    const Ids* ids = nullptr, const Surroundings& surroundings = {},
                     const CallWatcher* watcher = nullptr);
 
 // Takes on the ids in a child that has only forked: calls that are safe
