@@ -104,7 +104,7 @@ Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& 
         discard(copy, temporary);
         return Replaced::NotExactly;
     }
-    if (!write_all(copy, content) || ::fsync(copy) != 0) {
+    if (!write_all(copy, content)) {
         error = errno;
         discard(copy, temporary);
         return Replaced::Failed;
@@ -112,6 +112,11 @@ Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& 
     if (!dress_like(copy, fd, status)) {
         discard(copy, temporary);
         return Replaced::NotExactly;
+    }
+    if (::fsync(copy) != 0) {
+        error = errno;
+        discard(copy, temporary);
+        return Replaced::Failed;
     }
     // Named only now that it is to everyone what the old file is.
     if (temporary.isEmpty() && (error = name_unnamed_temporary(copy, folder, temporary)) != 0) {
