@@ -158,15 +158,19 @@ int inode_flags(const QByteArray& path, bool* supported = nullptr)
     return got ? flags : 0;
 }
 
-void add_inode_flags(const QByteArray& path, int added)
+bool set_inode_flags(const QByteArray& path, int flags)
 {
-    int flags = inode_flags(path);
-    flags |= added;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
-        unsupported = "inode flags";
+    const bool set = fd >= 0 && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
     if (fd >= 0)
         ::close(fd);
+    return set;
+}
+
+void add_inode_flags(const QByteArray& path, int added)
+{
+    if (!set_inode_flags(path, inode_flags(path) | added))
+        unsupported = "inode flags";
 }
 
 // What a file is to everyone: a missing file has no inode.
@@ -331,14 +335,8 @@ struct FoldersUnlocked {
             if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
                 continue;
             const int flags = inode_flags(folder);
-            if (!(flags & FS_APPEND_FL))
-                continue;
-            const int unlocked = flags & ~FS_APPEND_FL;
-            const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            if (fd >= 0) {
-                ::ioctl(fd, FS_IOC_SETFLAGS, &unlocked);
-                ::close(fd);
-            }
+            if (flags & FS_APPEND_FL)
+                set_inode_flags(folder, flags & ~FS_APPEND_FL);
         }
     }
 };
