@@ -1,6 +1,7 @@
 #include "common/atomic_save.h"
 
 #include "common/in_place_write.h"
+#include "common/new_name.h"
 #include "common/plain_write_open.h"
 #include "common/replacement_file.h"
 #include "common/user_files.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,30 +28,6 @@ QString folder_problem(const QString& role, const QString& name, int error)
     return cannot_write(role, name,
                         QStringLiteral("%1 in the folder \"%2\"")
                             .arg(system_reason(error), QFileInfo(name).absolutePath()));
-}
-
-enum class NewName { Saved, Failed, Taken };
-
-// A name that does not exist yet appears whole: the content is written to
-// a file without a name in its folder, made with the mode that any new
-// file asks for, so that the umask or the folder's default ACL shapes it
-// as the kernel decides, and is given the name by a link that replaces
-// nothing. Until then nobody can open it, whatever its mode, and a kill
-// leaves nothing. Taken: the name exists, or this folder cannot hold a
-// file without a name, so the name itself must be opened.
-NewName save_as_new_name(const QByteArray& path, mode_t mode, const QByteArray& content, int& error)
-{
-    const int fd = create_unnamed(folder_of(path), mode);
-    if (fd < 0)
-        return NewName::Taken;
-    if (!write_all(fd, content) || ::fsync(fd) != 0) {
-        error = errno;
-        ::close(fd);
-        return NewName::Failed;
-    }
-    const bool named = name_unnamed(fd, path) == 0;
-    ::close(fd);
-    return named ? NewName::Saved : NewName::Taken;
 }
 
 // The file that is to take the old one's place: without a name where the
@@ -75,6 +53,13 @@ bool refused_here(int error)
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
+// A plain write needs room only for what the file grows by; a copy beside
+// it needs room for all of it.
+bool no_room_for_a_copy(int error)
+{
+    return error == ENOSPC || error == EDQUOT;
+}
+
 enum class Replaced { Yes, Failed, NotExactly };
 
 // Replaces the open file by a new one renamed over it, where the new one
@@ -96,31 +81,26 @@ Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& 
     const int copy = open_replacement(folder, temporary);
     if (copy < 0) {
         error = errno;
-        return refused_here(error) ? Replaced::NotExactly : Replaced::Failed;
+        return refused_here(error) || no_room_for_a_copy(error) ? Replaced::NotExactly : Replaced::Failed;
     }
-    // Before the content: some flags can only be set on an empty file.
-    if (!copy_inode_flags(copy, fd)) {
+    // Dressed while still empty: some flags can only be set on an empty
+    // file, and a copy that cannot be dressed is known before any content
+    // is written, which then goes in place, written once. Dressed, it
+    // shows nobody anything that the saved file will not.
+    if (!copy_inode_flags(copy, fd) || !dress_like(copy, fd, status)) {
         discard(copy, temporary);
         return Replaced::NotExactly;
     }
-    if (!write_all(copy, content)) {
+    if (!write_all(copy, content) || ::fsync(copy) != 0) {
         error = errno;
         discard(copy, temporary);
-        return Replaced::Failed;
+        return no_room_for_a_copy(error) ? Replaced::NotExactly : Replaced::Failed;
     }
-    if (!dress_like(copy, fd, status)) {
-        discard(copy, temporary);
-        return Replaced::NotExactly;
-    }
-    if (::fsync(copy) != 0) {
-        error = errno;
-        discard(copy, temporary);
-        return Replaced::Failed;
-    }
-    // Named only now that it is to everyone what the old file is.
+    // Named only now that it is whole.
     if (temporary.isEmpty() && (error = name_unnamed_temporary(copy, folder, temporary)) != 0) {
         ::close(copy);
-        return refused_here(error) || error == EMLINK ? Replaced::NotExactly : Replaced::Failed;
+        return refused_here(error) || error == EMLINK || no_room_for_a_copy(error) ? Replaced::NotExactly
+                                                                                  : Replaced::Failed;
     }
     // The name is checked last thing before the rename: it may have been
     // swapped since the kernel opened it.
@@ -136,8 +116,9 @@ Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& 
     discard(copy, temporary);
     // A rename that the folder refuses (a sticky folder, a mount point)
     // changed nothing.
-    return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV ? Replaced::NotExactly
-                                                                                : Replaced::Failed;
+    return error == EACCES || error == EPERM || error == EBUSY || error == EXDEV || no_room_for_a_copy(error)
+        ? Replaced::NotExactly
+        : Replaced::Failed;
 }
 
 // Saves over the regular file open for writing in fd; gives the problem's
@@ -193,14 +174,19 @@ bool save_atomically(const QString& role, const SaveTarget& target, const QByteA
     }
     const QByteArray path = QFile::encodeName(target.name);
     int error = 0;
-    switch (save_as_new_name(path, target.new_file_mode, content, error)) {
-    case NewName::Saved:
-        return true;
-    case NewName::Failed:
-        problem = cannot_write(role, target.name, system_reason(error));
-        return false;
-    case NewName::Taken:
-        break;
+    // The look only chooses the way; each way stays sound if the name
+    // changes right after it.
+    struct stat seen;
+    if (::fstatat(AT_FDCWD, path.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        switch (save_as_new_name(path, target.new_file_mode, content, error)) {
+        case NewName::Saved:
+            return true;
+        case NewName::Failed:
+            problem = cannot_write(role, target.name, system_reason(error));
+            return false;
+        case NewName::OpenTheName:
+            break;
+        }
     }
     const WriteOpening opening = open_as_plain_write(path, target.new_file_mode);
     bool no_file = false;

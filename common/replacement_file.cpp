@@ -1,5 +1,7 @@
 #include "common/replacement_file.h"
 
+#include "common/temporary_name.h"
+
 #include <QList>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -82,32 +83,27 @@ bool copy_extended_attributes(int original, int copy)
     return true;
 }
 
-// Tries short unused names in the folder until take, given one, answers
-// anything but EEXIST; gives that answer (0 or errno's value), with the
-// name last tried in temporary.
-template <typename Take>
-int take_unused_name(const QByteArray& folder, QByteArray& temporary, Take take)
+QByteArray own_path(int fd)
 {
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random))
-            return errno;
-        temporary = folder + "/.korvel-";
-        for (const unsigned char byte : random)
-            temporary += letters[byte % (sizeof letters - 1)];
-        const int answer = take(temporary);
-        if (answer != EEXIST)
-            return answer;
-    }
-    return EEXIST;
+    return "/proc/self/fd/" + QByteArray::number(fd);
 }
 
 } // namespace
 
 int create_unnamed(const QByteArray& folder, mode_t mode)
 {
-    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    // The name is given through /proc. Without it, whether the kernel links
+    // a bare descriptor for this user would be learned only once the
+    // content is written, and the content is written once.
+    struct stat reachable;
+    if (::stat(own_path(fd).constData(), &reachable) == 0)
+        return fd;
+    ::close(fd);
+    errno = EOPNOTSUPP;
+    return -1;
 }
 
 bool no_unnamed_files(int error)
@@ -119,13 +115,8 @@ bool no_unnamed_files(int error)
 
 int name_unnamed(int fd, const QByteArray& path)
 {
-    const QByteArray own = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, own.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
-        return 0;
-    if (errno != ENOENT)
-        return errno;
-    // No /proc: the kernel may still link a descriptor straight.
-    return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    return ::linkat(AT_FDCWD, own_path(fd).constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0
+                                                                                                             : errno;
 }
 
 int name_unnamed_temporary(int fd, const QByteArray& folder, QByteArray& temporary)
@@ -169,7 +160,7 @@ bool holds_privilege_a_write_ends(int fd, const struct stat& status)
 
 QByteArray kernel_path(int fd, const struct stat& status)
 {
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray link = own_path(fd);
     QByteArray path(PATH_MAX, '\0');
     const ssize_t length = ::readlink(link.constData(), path.data(), std::size_t(path.size()));
     if (length <= 0 || length >= path.size() || path.at(0) != '/')

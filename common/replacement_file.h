@@ -11,11 +11,12 @@
 // Creates a new empty file without a name in the folder, asking for mode
 // as any new file does (the umask or the folder's default ACL shape it):
 // nobody can open it by name before it is given one, and it vanishes if
-// the program dies. Gives its descriptor, or -1 with errno set.
+// the program dies. Gives its descriptor, or -1 with errno set; EOPNOTSUPP
+// also where such a file could not be given a name later (no /proc).
 int create_unnamed(const QByteArray& folder, mode_t mode);
 
 // Whether create_unnamed failed with this error because the file system
-// (or the kernel) has no files without a name.
+// (or the kernel) has no files without a name that can be named.
 bool no_unnamed_files(int error);
 
 // Gives the unnamed file open in fd the name; never replaces anything, so
@@ -23,9 +24,8 @@ bool no_unnamed_files(int error);
 // Gives 0 or errno's value.
 int name_unnamed(int fd, const QByteArray& path);
 
-// Gives the unnamed file a short unused name in the folder (a target name
-// of 255 bytes leaves no room for a suffix): 0 with its path in temporary,
-// or errno's value.
+// Gives the unnamed file a short unused name in the folder: 0 with its
+// path in temporary, or errno's value.
 int name_unnamed_temporary(int fd, const QByteArray& folder, QByteArray& temporary);
 
 // As create_unnamed, for a file system without such files: the new file

@@ -15,7 +15,6 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,34 +119,6 @@ BoxRecorder::~BoxRecorder()
     Korvelrun::warningBox = previous_run_box_;
     QuorrinRun::warningBox = previous_compiler_box_;
     Korvel::warningBox = previous_dialog_box_;
-}
-
-SmallFileSystem::SmallFileSystem(const QString& folder) : folder_(folder)
-{
-    if (!QDir().mkpath(folder))
-        std::abort();
-    mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0;
-}
-
-SmallFileSystem::~SmallFileSystem()
-{
-    if (mounted_)
-        ::umount2(QFile::encodeName(folder_).constData(), MNT_DETACH);
-}
-
-void SmallFileSystem::fill() const
-{
-    const int fd = ::open(QFile::encodeName(folder_ + "/filler").constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        std::abort();
-    const std::vector<char> block(512, 'x');
-    // Whole blocks first, then single bytes for what a block no longer fits.
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
-    while (::write(fd, block.data(), 1) > 0) {
-    }
-    ::close(fd);
 }
 
 void make_named_pipe(const QString& path)

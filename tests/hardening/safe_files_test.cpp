@@ -7,6 +7,7 @@
 
 #include "common/atomic_save.h"
 #include "common/plain_warning.h"
+#include "common/small_file_system.h"
 #include "compiler/quorrinrun.h"
 #include "dialog/korvelimpl.h"
 #include "engine/korvel_run.h"
@@ -33,7 +34,6 @@
 namespace {
 
 using hardening::BoxRecorder;
-using hardening::SmallFileSystem;
 using hardening::System;
 using hardening::WorkingFolder;
 
@@ -223,12 +223,14 @@ TEST_P(FullDisk, OneBoxNamesEveryFileItCouldNotWriteAndNothingIsLost)
 INSTANTIATE_TEST_SUITE_P(
     Hardening, FullDisk,
     ::testing::Values(
+        // In every case the new file takes more room than the old one
+        // holds, so that a plain write would fail too. Where it needs no
+        // more, the save is made in place (the saves' table).
         FullDiskCase{"compile",
                      {{"full/star.txt", kOldStar}},
-                     {{"starfile", "full/star.txt"}},
+                     {{"starfile", "full/star.txt"}, {"NInputs", "100"}, {"NOutputs", "30"}},
                      [](Korvel& d) { d.compile_slot(); },
                      {"full/star.txt"}},
-        // The new star file takes more room than the old one holds.
         FullDiskCase{"compile in place",
                      {{"full/star.txt", kOldStar}},
                      {{"starfile", "full/star.txt"}, {"NInputs", "100"}, {"NOutputs", "30"}},
@@ -242,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"full/rankings.txt", "full/freq.txt"}},
         FullDiskCase{"settings save",
                      {{"full/.korvelrc", kOldSettings}},
-                     {},
+                     {{"scriptfile", QString(5000, 's')}},
                      [](Korvel& d) {
                          QDir::setCurrent("full");
                          d.save_settings();

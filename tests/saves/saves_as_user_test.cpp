@@ -13,6 +13,7 @@
 // its system calls; run as an ordinary user, the cases that need files of
 // other users are skipped.
 
+#include "common/small_file_system.h"
 #include "saves/onlooker.h"
 #include "saves/user_switch.h"
 
@@ -249,6 +250,9 @@ struct SaveCase {
     bool refused_under_protected_regular = false;
     // An extended attribute that a write ends, as it ends a capability.
     const char* ended_attribute = nullptr;
+    // A small file system is mounted on the folder "full" in the case's
+    // folder before it is made, and filled right after.
+    bool full_disk = false;
 };
 
 void PrintTo(const SaveCase& c, std::ostream* out)
@@ -345,6 +349,8 @@ struct FoldersUnlocked {
 struct Watched {
     // Another user could read the new content somewhere.
     bool content_seen = false;
+    // Bytes written to files: standard output and error not counted.
+    long long bytes_written = 0;
     // Names that the program renamed a file away from, each then taken by
     // a file of the test's own.
     std::vector<QByteArray> taken;
@@ -353,6 +359,13 @@ struct Watched {
 bool is_rename(unsigned long long number)
 {
     return number == SYS_rename || number == SYS_renameat || number == SYS_renameat2;
+}
+
+bool writes_to_a_file(const saves::CallStop& call)
+{
+    const bool write = call.number == SYS_write || call.number == SYS_pwrite64 || call.number == SYS_writev
+        || call.number == SYS_pwritev || call.number == SYS_pwritev2;
+    return write && call.arguments[0] > 2;
 }
 
 // Before each system call, the onlooker looks for the new content; after
@@ -369,6 +382,8 @@ saves::CallWatcher watch_write(saves::Onlooker& onlooker, Watched& watched)
                     saves::text_in(call.pid, call.arguments[call.number == SYS_rename ? 0 : 1]));
             return;
         }
+        if (writes_to_a_file(call) && call.result > 0)
+            watched.bytes_written += call.result;
         if (!is_rename(call.number) || call.result != 0 || !renamed_from->startsWith('/'))
             return;
         const int fd = ::open(renamed_from->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -414,10 +429,18 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
         const QByteArray base = QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.')));
         must(::mkdir(base.constData(), 0755) == 0 && ::chmod(base.constData(), 0755) == 0, "mkdir " + base);
         const FoldersUnlocked unlocked{base};
+        std::unique_ptr<SmallFileSystem> full;
+        if (c.full_disk) {
+            full = std::make_unique<SmallFileSystem>(QFile::decodeName(base + "/full"));
+            if (!full->mounted())
+                GTEST_SKIP() << "cannot mount a small file system here";
+        }
         unsupported = nullptr;
         const QByteArray name = c.prepare(base, role.file, who);
         if (unsupported)
             GTEST_SKIP() << "the file system of " << scratch.path().toStdString() << " holds no " << unsupported;
+        if (full)
+            full->fill();
         const Look before = look_at(name);
         const std::set<QByteArray> names_before = names_under(base);
 
@@ -465,6 +488,8 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
             for (const QByteArray& taken : watched.taken)
                 EXPECT_EQ(look_at(taken).content, kTaken)
                     << taken.constData() << " was removed after the program's file had left it";
+            // Written once: a copy that is thrown away costs time and room.
+            EXPECT_LE(watched.bytes_written, role.written.size());
         }
         // Nothing new but the file itself (and where a link led to it).
         std::set<QByteArray> left = names_under(base);
@@ -539,6 +564,25 @@ QByteArray new_name_in_lab(const QByteArray& base, const QByteArray& file, const
 const Expect kWrittenInPlace = {Result::Written, "", Inode::Same};
 const Expect kReplaced = {Result::Written, "", Inode::New};
 const Expect kMade = {Result::Written, "", Inode::New};
+
+// A case whose files lie on, or lead through, a disk so full that no
+// byte more fits. The new content fits in the room that the old content
+// takes, so a plain write would succeed.
+SaveCase on_a_full_disk(const char* name, decltype(SaveCase::prepare) prepare, Expect save, Expect output,
+                        std::vector<QByteArray> same_content = {})
+{
+    SaveCase c{name, true, std::move(prepare), save, output, std::move(same_content)};
+    c.full_disk = true;
+    return c;
+}
+
+// The saver's own folder on the full disk.
+QByteArray own_folder_on_full_disk(const QByteArray& base, const People& p)
+{
+    const QByteArray folder = base + "/full/own";
+    make_folder(folder, p.saver.uid, p.saver.gid, 0755);
+    return folder;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, SaveAsUser,
@@ -664,7 +708,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, false, false, {kSmallFileSizeLimit}},
         SaveCase{"file-size limit, written in place", true, writable_file_in_closed_folder,
                  {Result::Refused, "File too large", Inode::Same}, {Result::Cut, "File too large", Inode::Same},
-                 {}, false, false, {kSmallFileSizeLimit}}),
+                 {}, false, false, {kSmallFileSizeLimit}},
+        // No room for a copy beside the file: written in place, as a plain
+        // write would write it.
+        on_a_full_disk("own file on a full disk",
+                       [](const QByteArray& b, const QByteArray& f, const People& p) {
+                           const QByteArray path = own_folder_on_full_disk(b, p) + '/' + f;
+                           make_file(path, p.saver.uid, p.saver.gid, 0644);
+                           return path;
+                       },
+                       kWrittenInPlace, kWrittenInPlace),
+        on_a_full_disk("hard link on a full disk",
+                       [](const QByteArray& b, const QByteArray& f, const People& p) {
+                           const QByteArray path = own_folder_on_full_disk(b, p) + '/' + f;
+                           make_file(path, p.saver.uid, p.saver.gid, 0644);
+                           must(::link(path.constData(), (b + "/full/own/second").constData()) == 0, "link");
+                           return path;
+                       },
+                       kWrittenInPlace, kWrittenInPlace, {"full/own/second"}),
+        // The file itself lies on a disk with room: replaced there.
+        on_a_full_disk("link on a full disk to a file on another",
+                       [](const QByteArray& b, const QByteArray& f, const People& p) {
+                           const QByteArray target = own_file(b, f, p, 0644);
+                           const QByteArray link = own_folder_on_full_disk(b, p) + '/' + f;
+                           must(::symlink(target.constData(), link.constData()) == 0
+                                    && ::lchown(link.constData(), p.saver.uid, p.saver.gid) == 0,
+                                "symlink");
+                           return link;
+                       },
+                       kReplaced, kWrittenInPlace)),
     case_name);
 
 // Another user keeps swapping a name in a sticky shared folder between a
