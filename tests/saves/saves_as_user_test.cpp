@@ -396,6 +396,16 @@ saves::CallWatcher watch_write(saves::Onlooker& onlooker, Watched& watched)
     };
 }
 
+// The script that the star file is compiled from, readable by the saver.
+QByteArray write_script(const QTemporaryDir& scratch)
+{
+    const QByteArray script = QFile::encodeName(scratch.filePath("script.txt"));
+    QFile file(QFile::decodeName(script));
+    must(file.open(QIODevice::WriteOnly) && file.write(kScript) == kScript.size(), "script");
+    file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
+    return script;
+}
+
 class SaveAsUser : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
@@ -412,12 +422,7 @@ TEST_P(SaveAsUser, KeepsTheSystemsWordAndTheFileAsItWas)
     ASSERT_TRUE(scratch.isValid());
     // The saver must be able to reach the folders and read the script.
     must(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0, "chmod scratch");
-    const QByteArray script = QFile::encodeName(scratch.filePath("script.txt"));
-    {
-        QFile file(QFile::decodeName(script));
-        must(file.open(QIODevice::WriteOnly) && file.write(kScript) == kScript.size(), "script");
-        file.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::WriteOwner);
-    }
+    const QByteArray script = write_script(scratch);
     // A private file's new content must stay private whatever the umask
     // would give a new file.
     struct Umask {
@@ -738,6 +743,200 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        kReplaced, kWrittenInPlace)),
     case_name);
+
+// Whether the call, about to be made, changes a file: what a kill just
+// before it must find whole.
+bool changes_a_file(const saves::CallStop& call)
+{
+    switch (call.number) {
+    case SYS_open:
+    case SYS_creat:
+        return call.number == SYS_creat || (call.arguments[1] & (O_CREAT | O_TMPFILE)) != 0;
+    case SYS_openat:
+        return (call.arguments[2] & (O_CREAT | O_TMPFILE)) != 0;
+    case SYS_ioctl:
+        return call.arguments[1] == FS_IOC_SETFLAGS;
+    case SYS_fsync:
+    case SYS_fdatasync:
+    case SYS_link:
+    case SYS_linkat:
+    case SYS_rename:
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_chmod:
+    case SYS_fchmod:
+    case SYS_fchmodat:
+    case SYS_chown:
+    case SYS_fchown:
+    case SYS_lchown:
+    case SYS_fchownat:
+    case SYS_setxattr:
+    case SYS_lsetxattr:
+    case SYS_fsetxattr:
+    case SYS_removexattr:
+    case SYS_lremovexattr:
+    case SYS_fremovexattr:
+    case SYS_unlink:
+    case SYS_unlinkat:
+    case SYS_truncate:
+    case SYS_ftruncate:
+    case SYS_fallocate:
+        return true;
+    default:
+        return writes_to_a_file(call);
+    }
+}
+
+struct KillCase {
+    const char* name;
+    // The saver's private file exists (mode 0600), or the name is new.
+    bool exists;
+    saves::Surroundings surroundings;
+};
+
+void PrintTo(const KillCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KilledSave : public ::testing::TestWithParam<KillCase> {};
+
+// The program is killed just before each call that changes a file, one
+// run per call, until a run ends by itself. Each kill leaves the name with
+// its old content or the whole new one (a new name: absent or whole), and
+// nothing else but the documented leftovers: a temporary file where no
+// file can be without a name, and the finished copy where the kill fell
+// between naming it and renaming it over the old file.
+TEST_P(KilledSave, LeavesTheNameOldOrWhole)
+{
+    const KillCase& c = GetParam();
+    const bool root = ::geteuid() == 0;
+    const People who = people();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    must(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0, "chmod scratch");
+    const QByteArray script = write_script(scratch);
+    for (const Role& role : kRoles) {
+        if (role.kind != Kind::Star && role.kind != Kind::Settings)
+            continue; // the outputs are written in place, as they grow
+        SCOPED_TRACE(role.file);
+        bool ended_by_itself = false;
+        for (int step = 1; step <= 200 && !ended_by_itself; ++step) {
+            SCOPED_TRACE("killed before call " + std::to_string(step));
+            const QByteArray base =
+                QFile::encodeName(scratch.filePath(QString::fromLatin1(role.file).remove('.') + QString::number(step)));
+            make_folder(base, who.saver.uid, who.saver.gid, 0755);
+            const QByteArray name = base + '/' + role.file;
+            if (c.exists)
+                make_file(name, who.saver.uid, who.saver.gid, 0600);
+            int calls = 0;
+            const saves::CallWatcher killer = [&calls, step](const saves::CallStop& call) {
+                if (call.entering && changes_a_file(call) && ++calls == step)
+                    ::kill(call.pid, SIGKILL);
+            };
+            const saves::Outcome outcome = saves::run_program(KORVEL_SAVE_ONCE, arguments_for(role, script, name),
+                                                              root ? &who.saver : nullptr, c.surroundings, &killer);
+            ended_by_itself = calls < step;
+            const Look after = look_at(name);
+            if (ended_by_itself) {
+                EXPECT_EQ(outcome.status, 0) << outcome.said;
+                EXPECT_EQ(after.content, role.written);
+            } else if (after.inode != 0) {
+                EXPECT_TRUE(after.content == role.written || (c.exists && after.content == kOld))
+                    << "the name holds: " << after.content.constData();
+            } else {
+                EXPECT_FALSE(c.exists) << "the name is gone";
+            }
+            if (c.exists) {
+                EXPECT_EQ(after.mode, 0600u);
+            }
+            for (const QByteArray& left : names_under(base)) {
+                if (left == name)
+                    continue;
+                const Look copy = look_at(left);
+                const bool temporary = QFileInfo(QFile::decodeName(left)).fileName().startsWith(".korvel-");
+                const bool documented = c.surroundings.no_unnamed_files
+                    || (c.exists && copy.content == role.written && copy.mode == 0600);
+                EXPECT_TRUE(temporary && documented && !ended_by_itself) << "left behind: " << left.constData();
+                if (c.exists) {
+                    EXPECT_EQ(copy.mode & 077, 0u) << left.constData() << " shows the new content to others";
+                }
+            }
+        }
+        EXPECT_TRUE(ended_by_itself);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, KilledSave,
+                         ::testing::Values(KillCase{"new name", false, {}},
+                                           KillCase{"private file", true, {}},
+                                           KillCase{"new name where no file can be without a name", false,
+                                                    {RLIM_INFINITY, true}},
+                                           KillCase{"private file where no file can be without a name", true,
+                                                    {RLIM_INFINITY, true}}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
+
+// What is no file is named as what it is, and a device is written as a
+// plain write writes it, however full the disk or low the file-size limit:
+// nothing is written elsewhere first.
+TEST(SaveOfWhatIsNoFile, GivesThePlainWritesAnswer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to mount a small file system (CI runs it as root)";
+    const People who = people();
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    must(::chmod(QFile::encodeName(scratch.path()).constData(), 0755) == 0, "chmod scratch");
+    const QByteArray script = write_script(scratch);
+    const SmallFileSystem full(scratch.filePath("full"));
+    if (!full.mounted())
+        GTEST_SKIP() << "cannot mount a small file system here";
+    const QByteArray own = QFile::encodeName(scratch.filePath("full/own"));
+    make_folder(own, who.saver.uid, who.saver.gid, 0755);
+    const QByteArray pipe = own + "/pipe";
+    const QByteArray folder = own + "/folder";
+    must(::mkfifo(pipe.constData(), 0600) == 0 && ::chown(pipe.constData(), who.saver.uid, who.saver.gid) == 0,
+         "mkfifo");
+    make_folder(folder, who.saver.uid, who.saver.gid, 0755);
+    full.fill();
+    struct Case {
+        const char* name;
+        QByteArray path;
+        Kind kind;
+        // Root may make files in /dev, where a copy would meet the limit.
+        bool as_root;
+        rlim_t file_size_limit;
+        int status;
+        // What the box says; the settings file is passed over quietly.
+        const char* said;
+    };
+    const Case cases[] = {
+        {"named pipe on a full disk", pipe, Kind::Star, false, RLIM_INFINITY, 1, "is a named pipe, not a file"},
+        {"folder on a full disk", folder, Kind::Star, false, RLIM_INFINITY, 1, "is a folder, not a file"},
+        {"named pipe as the settings file on a full disk", pipe, Kind::Settings, false, RLIM_INFINITY, 1,
+         "not saved\n"},
+        {"/dev/null under a file-size limit", "/dev/null", Kind::Star, true, kSmallFileSizeLimit, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Role& role = kRoles[c.kind == Kind::Star ? 0 : 1];
+        const saves::Outcome outcome = saves::run_program(KORVEL_SAVE_ONCE, arguments_for(role, script, c.path),
+                                                          c.as_root ? nullptr : &who.saver, {c.file_size_limit});
+        EXPECT_EQ(outcome.status, c.status) << outcome.said;
+        EXPECT_NE(outcome.said.find(c.said), std::string::npos) << outcome.said;
+        if (c.kind == Kind::Settings) {
+            EXPECT_EQ(outcome.said, c.said);
+        }
+    }
+    std::set<QByteArray> left = names_under(QFile::encodeName(scratch.filePath("full")));
+    EXPECT_EQ(left, (std::set<QByteArray>{own, pipe, folder, QFile::encodeName(scratch.filePath("full/filler"))}));
+}
 
 // Another user keeps swapping a name in a sticky shared folder between a
 // link to the saver's own file and a file of their own. Whatever the
