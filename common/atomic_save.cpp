@@ -91,6 +91,13 @@ Replaced replace_by_rename(int fd, const struct stat& status, const QByteArray& 
         discard(copy, temporary);
         return Replaced::NotExactly;
     }
+    // Whether there is room for a copy is learned before any content is
+    // written; the write in place asks again for what it needs.
+    error = reserve_room(copy, content.size(), 0);
+    if (error != 0) {
+        discard(copy, temporary);
+        return error == EFBIG ? Replaced::Failed : Replaced::NotExactly;
+    }
     if (!write_all(copy, content) || ::fsync(copy) != 0) {
         error = errno;
         discard(copy, temporary);

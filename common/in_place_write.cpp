@@ -28,10 +28,9 @@ int read_all(int fd, QByteArray& content)
     }
 }
 
-// Makes sure that writing the size cannot run out of room or pass the
-// file-size limit. Where the file system cannot reserve, the room that is
-// free now must at least hold it.
-int reserve(int fd, qsizetype size, qsizetype old_size)
+} // namespace
+
+int reserve_room(int fd, qsizetype size, qsizetype old_size)
 {
     // Reserving room does not meet the limit; the write would, part-way.
     if (!within_file_size_limit(size))
@@ -46,8 +45,6 @@ int reserve(int fd, qsizetype size, qsizetype old_size)
     const unsigned long long free_bytes = (unsigned long long)room.f_bavail * room.f_frsize;
     return size > old_size && free_bytes < (unsigned long long)(size - old_size) ? ENOSPC : 0;
 }
-
-} // namespace
 
 int read_old_content(int fd, const QByteArray& name, QByteArray& content)
 {
@@ -74,7 +71,7 @@ int read_old_content(int fd, const QByteArray& name, QByteArray& content)
 
 int write_in_place(int fd, const QByteArray& old_content, const QByteArray& content)
 {
-    int error = reserve(fd, content.size(), old_content.size());
+    int error = reserve_room(fd, content.size(), old_content.size());
     if (error != 0)
         return error;
     if (write_all(fd, content, 0) && ::ftruncate(fd, off_t(content.size())) == 0 && ::fsync(fd) == 0)

@@ -15,6 +15,12 @@
 // the file cannot be read.
 int read_old_content(int fd, const QByteArray& name, QByteArray& content);
 
+// Makes sure that writing size bytes over a file of old_size bytes from
+// its start can neither run out of room nor pass the file-size limit.
+// Where the file system cannot reserve, the room that is free now must at
+// least hold what the file grows by. Gives 0, or errno's value.
+int reserve_room(int fd, qsizetype size, qsizetype old_size);
+
 // Reserves the room for the content, then writes it over the file from
 // the start, cuts the file to its length and syncs it. Gives 0, or the
 // first error; the file then holds the old content again.

@@ -98,11 +98,13 @@ TEST(AtomicSave, RefusesWhatIsNoFileWithoutOpeningIt)
     }
 }
 
-// The system stops the program part-way through the new content (the
-// file-size limit): it kills it, or, where the signal is ignored, refuses
-// the write. The file holds the old content or the new one whole, also
-// when a second hard link makes the save write in place (a kill there
-// cannot be undone, so only the refusal is tried). The in-place write in a
+// The file-size limit would stop the program part-way through the new
+// content: the signal kills it, or, where the signal is ignored, the write
+// is refused. The save meets the limit before it writes anything, so it
+// is refused either way, and the file holds the old content or the new
+// one whole, also when a second hard link makes the save write in place
+// (a kill there cannot be undone, so only the refusal is tried). Kills at
+// every step are tried in the saves' table. The in-place write in a
 // folder closed to the saver is tried under the limit as an ordinary user,
 // with the program's own handling of the signal, in the saves' table.
 TEST(AtomicSave, AWriteStoppedPartWayLeavesTheOldFileWhole)
@@ -116,7 +118,7 @@ TEST(AtomicSave, AWriteStoppedPartWayLeavesTheOldFileWhole)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"killed while writing", 1024, true, false, kOldStar},
+        {"limit met where it kills", 1024, true, false, kOldStar},
         {"refused while writing", 1024, false, false, kOldStar},
         {"refused while writing in place", 1024, false, true, kOldStar},
         {"finished", RLIM_INFINITY, true, false, fresh},
@@ -148,11 +150,7 @@ TEST(AtomicSave, AWriteStoppedPartWayLeavesTheOldFileWhole)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         // 0: saved; 1: refused, saying why.
         const int expected_status = c.size_limit == RLIM_INFINITY ? 0 : 1;
-        if (c.killed && expected_status != 0) {
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected_status) << status;
-        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected_status) << status;
         EXPECT_EQ(folder.read("star.txt"), c.expected);
         if (c.hard_link) {
             EXPECT_EQ(folder.read("second"), c.expected);
