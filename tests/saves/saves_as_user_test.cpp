@@ -349,7 +349,7 @@ struct FoldersUnlocked {
 struct Watched {
     // Another user could read the new content somewhere.
     bool content_seen = false;
-    // Bytes written to files: standard output and error not counted.
+    // Bytes written to regular files.
     long long bytes_written = 0;
     // Names that the program renamed a file away from, each then taken by
     // a file of the test's own.
@@ -361,11 +361,17 @@ bool is_rename(unsigned long long number)
     return number == SYS_rename || number == SYS_renameat || number == SYS_renameat2;
 }
 
+// A write to a regular file (a sanitizer's runtime writes to pipes of its
+// own, and the boxes go to standard error).
 bool writes_to_a_file(const saves::CallStop& call)
 {
     const bool write = call.number == SYS_write || call.number == SYS_pwrite64 || call.number == SYS_writev
         || call.number == SYS_pwritev || call.number == SYS_pwritev2;
-    return write && call.arguments[0] > 2;
+    if (!write)
+        return false;
+    const std::string written_to = "/proc/" + std::to_string(call.pid) + "/fd/" + std::to_string(call.arguments[0]);
+    struct stat status;
+    return ::stat(written_to.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 // Before each system call, the onlooker looks for the new content; after
