@@ -79,6 +79,9 @@ MoveIn way_to_move_in(int fd, const QByteArray& folder, QByteArray& temporary)
 NewName save_through_temporary_name(const QByteArray& path, mode_t mode, const QByteArray& content, int& error)
 {
     const QByteArray folder = folder_of(path);
+    // There a temporary name could never be removed again.
+    if (folder_appends_only(folder))
+        return NewName::OpenTheName;
     QByteArray temporary;
     const int fd = create_temporary(folder, temporary, mode);
     if (fd < 0)

@@ -572,6 +572,13 @@ QByteArray new_name_in_lab(const QByteArray& base, const QByteArray& file, const
     return folder + '/' + file;
 }
 
+QByteArray new_name_in_append_only_folder(const QByteArray& base, const QByteArray& file, const People& p)
+{
+    make_folder(base + "/own", p.saver.uid, p.saver.gid, 0755);
+    add_inode_flags(base + "/own", FS_APPEND_FL);
+    return base + "/own/" + file;
+}
+
 const Expect kWrittenInPlace = {Result::Written, "", Inode::Same};
 const Expect kReplaced = {Result::Written, "", Inode::New};
 const Expect kMade = {Result::Written, "", Inode::New};
@@ -704,13 +711,9 @@ INSTANTIATE_TEST_SUITE_P(
                      return path;
                  },
                  kWrittenInPlace, kWrittenInPlace},
-        SaveCase{"new file in an append-only folder", true,
-                 [](const QByteArray& b, const QByteArray& f, const People& p) {
-                     make_folder(b + "/own", p.saver.uid, p.saver.gid, 0755);
-                     add_inode_flags(b + "/own", FS_APPEND_FL);
-                     return b + "/own/" + f;
-                 },
-                 kMade, kMade},
+        SaveCase{"new file in an append-only folder", true, new_name_in_append_only_folder, kMade, kMade},
+        SaveCase{"new file in an append-only folder where no file can be without a name", true,
+                 new_name_in_append_only_folder, kMade, kMade, {}, false, false, {RLIM_INFINITY, true}},
         // ulimit -f: the write fails as on a full disk, with a box, and the
         // saved file keeps its old content.
         SaveCase{"file-size limit, replaced whole", false,
