@@ -5,10 +5,11 @@
 // what a plain write would give it (the umask or the folder's default
 // ACL); and a saved file stays to everyone else what it was (owner, group,
 // mode, ACL, extended attributes, inode flags, hard links). A save differs
-// from a plain write only in being all-or-nothing: no other user can read
-// the new content at any moment unless the saved file lets them, no
-// privilege that a write ends outlives it, and it leaves no file of its own
-// behind. Run as root, each write is made by a child that has taken on
+// from a plain write only in being all-or-nothing: it writes its content
+// once and needs no room that a plain write would not, no other user can
+// read the new content at any moment unless the saved file lets them, no
+// privilege that a write ends outlives it, it leaves no file of its own
+// behind, and a kill at any step leaves the name old or whole. Run as root, each write is made by a child that has taken on
 // ordinary ids, traced so that another user can look between every two of
 // its system calls; run as an ordinary user, the cases that need files of
 // other users are skipped.
