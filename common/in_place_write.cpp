@@ -1,6 +1,7 @@
 #include "common/in_place_write.h"
 
 #include "common/file_size_limit.h"
+#include "common/replacement_file.h"
 
 #include <cerrno>
 
@@ -49,7 +50,7 @@ int reserve_room(int fd, qsizetype size, qsizetype old_size)
 int read_old_content(int fd, const QByteArray& name, QByteArray& content)
 {
     const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int reader = ::open(("/proc/self/fd/" + QByteArray::number(fd)).constData(), flags);
+    int reader = ::open(own_path(fd).constData(), flags);
     if (reader < 0 && (errno == ENOENT || errno == ENOTDIR)) {
         struct stat wanted;
         struct stat found;

@@ -88,12 +88,14 @@ NewName save_through_temporary_name(const QByteArray& path, mode_t mode, const Q
         return NewName::OpenTheName;
     const MoveIn way = way_to_move_in(fd, folder, temporary);
     NewName result = NewName::OpenTheName;
-    if (way != MoveIn::None && !written_and_synced(fd, content, error))
-        result = NewName::Failed;
-    else if (way == MoveIn::Rename)
-        result = named(rename_without_replacing(temporary, path), error);
-    else if (way == MoveIn::Link)
-        result = named(link_without_replacing(temporary, path), error);
+    if (way != MoveIn::None) {
+        if (!written_and_synced(fd, content, error))
+            result = NewName::Failed;
+        else
+            result = named(way == MoveIn::Rename ? rename_without_replacing(temporary, path)
+                                                 : link_without_replacing(temporary, path),
+                           error);
+    }
     // Once renamed away, the temporary name may be someone else's.
     if (!(way == MoveIn::Rename && result == NewName::Saved))
         remove_temporary(fd, temporary);

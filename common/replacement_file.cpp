@@ -83,12 +83,12 @@ bool copy_extended_attributes(int original, int copy)
     return true;
 }
 
+} // namespace
+
 QByteArray own_path(int fd)
 {
     return "/proc/self/fd/" + QByteArray::number(fd);
 }
-
-} // namespace
 
 int create_unnamed(const QByteArray& folder, mode_t mode)
 {

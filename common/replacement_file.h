@@ -8,6 +8,10 @@
 // What a new file must have before it may be renamed over an old one, so
 // that the swap changes nothing for anyone but the content.
 
+// The name under /proc through which this process reaches the file open
+// in fd, whether or not the file has a name of its own.
+QByteArray own_path(int fd);
+
 // Creates a new empty file without a name in the folder, asking for mode
 // as any new file does (the umask or the folder's default ACL shape it):
 // nobody can open it by name before it is given one, and it vanishes if

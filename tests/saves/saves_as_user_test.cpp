@@ -261,7 +261,8 @@ void PrintTo(const SaveCase& c, std::ostream* out)
     *out << c.name;
 }
 
-std::string case_name(const ::testing::TestParamInfo<SaveCase>& info)
+template <typename Case>
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
 {
     std::string name = info.param.name;
     for (char& ch : name)
@@ -752,7 +753,7 @@ INSTANTIATE_TEST_SUITE_P(
                            return link;
                        },
                        kReplaced, kWrittenInPlace)),
-    case_name);
+    case_name<SaveCase>);
 
 // Whether the call, about to be made, changes a file: what a kill just
 // before it must find whole.
@@ -884,13 +885,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, KilledSave,
                                                     {RLIM_INFINITY, true}},
                                            KillCase{"private file where no file can be without a name", true,
                                                     {RLIM_INFINITY, true}}),
-                         [](const ::testing::TestParamInfo<KillCase>& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
-                                     ch = '_';
-                             return name;
-                         });
+                         case_name<KillCase>);
 
 // What is no file is named as what it is, and a device is written as a
 // plain write writes it, however full the disk or low the file-size limit:
